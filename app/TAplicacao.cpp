@@ -1,0 +1,27 @@
+#include "app/TAplicacao.h"
+
+#include "util/TCaixaMensagem.h"
+
+TAplicacao::TAplicacao(int& argc, char** argv) : QApplication(argc, argv)
+{
+    setApplicationDisplayName(QString::fromUtf8(Titulo));
+    setApplicationName(QString::fromUtf8(Titulo));
+}
+
+bool TAplicacao::notify(QObject* destino, QEvent* evento)
+{
+    try {
+        return QApplication::notify(destino, evento);
+    } catch (const std::exception& e) {
+        MostrarExcecao(e);
+    }
+    return false;
+}
+
+void TAplicacao::MostrarExcecao(const std::exception& e)
+{
+    std::string texto = e.what();
+    if (!texto.empty() && static_cast<unsigned char>(texto.back()) > '.')
+        texto += '.';
+    TCaixaMensagem::Mostrar(nullptr, TIconeCaixa::Erro, Titulo, texto, TBotoesCaixa::Ok, TRespostaCaixa::Ok);
+}

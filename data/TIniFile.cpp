@@ -1,0 +1,126 @@
+#include "data/TIniFile.h"
+
+#include "util/Texto.h"
+
+#include <fstream>
+#include <iterator>
+#include <sstream>
+
+namespace {
+// Settings files are a few hundred bytes; anything past this is not read.
+constexpr std::streamsize TamanhoMaximoArquivo = 4 * 1024 * 1024;
+
+int ValorHex(char c)
+{
+    if (c >= '0' && c <= '9')
+        return c - '0';
+    if (c >= 'a' && c <= 'f')
+        return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F')
+        return c - 'A' + 10;
+    return -1;
+}
+} // namespace
+
+TIniFile::TIniFile(const std::string& caminho)
+{
+    std::ifstream arquivo(caminho, std::ios::binary);
+    if (!arquivo)
+        return;
+    std::string conteudo(static_cast<std::size_t>(TamanhoMaximoArquivo), '\0');
+    arquivo.read(conteudo.data(), TamanhoMaximoArquivo);
+    conteudo.resize(static_cast<std::size_t>(arquivo.gcount()));
+    Interpretar(conteudo);
+}
+
+TIniFile TIniFile::DeTexto(const std::string& conteudo)
+{
+    TIniFile ini;
+    ini.Interpretar(conteudo);
+    return ini;
+}
+
+void TIniFile::Interpretar(const std::string& conteudo)
+{
+    std::string_view resto(conteudo);
+    if (resto.starts_with("\xEF\xBB\xBF"))
+        resto.remove_prefix(3);
+    TSecao* atual = nullptr;
+    while (!resto.empty()) {
+        const std::size_t fim = resto.find_first_of("\r\n");
+        const std::string linha = Texto::Trim(resto.substr(0, fim));
+        resto.remove_prefix(fim == std::string_view::npos ? resto.size() : fim + 1);
+        if (linha.empty() || linha[0] == ';')
+            continue;
+        if (linha[0] == '[') {
+            const std::size_t fecha = linha.find(']');
+            FSecoes.push_back({Texto::Trim(linha.substr(1, fecha == std::string::npos ? std::string::npos : fecha - 1)),
+                               {}});
+            atual = &FSecoes.back();
+            continue;
+        }
+        const std::size_t igual = linha.find('=');
+        if (!atual || igual == std::string::npos)
+            continue;
+        atual->Valores.emplace_back(Texto::Trim(linha.substr(0, igual)), linha.substr(igual + 1));
+    }
+}
+
+const std::string* TIniFile::Procurar(const std::string& secao, const std::string& chave) const
+{
+    const std::string s = Texto::Trim(secao), c = Texto::Trim(chave);
+    for (const TSecao& sec : FSecoes) {
+        if (!Texto::IguaisSemCaixa(sec.Nome, s))
+            continue;
+        for (const auto& [nome, valor] : sec.Valores)
+            if (Texto::IguaisSemCaixa(nome, c))
+                return &valor;
+        return nullptr; // only the first section of that name is looked at
+    }
+    return nullptr;
+}
+
+std::string TIniFile::ReadString(const std::string& secao, const std::string& chave, const std::string& padrao) const
+{
+    const std::string* bruto = Procurar(secao, chave);
+    if (!bruto)
+        return padrao;
+    std::string valor = Texto::Trim(*bruto);
+    if (valor.size() >= 2 && (valor.front() == '"' || valor.front() == '\'') && valor.back() == valor.front())
+        valor = valor.substr(1, valor.size() - 2);
+    return Texto::PrimeirosCaracteres(valor, TamanhoMaximoValor);
+}
+
+int TIniFile::LerInteiro(const std::string& texto, int padrao)
+{
+    std::string_view hex;
+    if (texto.size() > 2 && texto[0] == '0' && (texto[1] == 'x' || texto[1] == 'X'))
+        hex = std::string_view(texto).substr(2);
+    else if (!texto.empty() && texto[0] == '$')
+        hex = std::string_view(texto).substr(1);
+    else
+        return Texto::StrToIntDef(texto, padrao);
+    // Up to eight hex digits, read as the 32-bit pattern they spell ($FFFFFFFF is -1).
+    while (hex.size() > 1 && hex.front() == '0')
+        hex.remove_prefix(1);
+    if (hex.empty() || hex.size() > 8)
+        return padrao;
+    unsigned long long v = 0;
+    for (char c : hex) {
+        const int d = ValorHex(c);
+        if (d < 0)
+            return padrao;
+        v = v * 16 + static_cast<unsigned>(d);
+    }
+    return static_cast<int>(static_cast<unsigned int>(v));
+}
+
+int TIniFile::ReadInteger(const std::string& secao, const std::string& chave, int padrao) const
+{
+    return LerInteiro(ReadString(secao, chave, ""), padrao);
+}
+
+bool TIniFile::ReadBool(const std::string& secao, const std::string& chave, bool padrao) const
+{
+    return ReadInteger(secao, chave, padrao ? 1 : 0) != 0;
+}

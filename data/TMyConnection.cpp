@@ -1,0 +1,274 @@
+#include "data/TMyConnection.h"
+
+#include "data/ParametrosSql.h"
+#include "util/Excecoes.h"
+
+#include <cstring>
+#include <mysql.h>
+
+namespace {
+// Bounds that keep a dead or stalled server from freezing the program.
+constexpr unsigned TempoConexaoS = 10;
+constexpr unsigned TempoLeituraEscritaS = 60;
+// Prepared statements kept per connection; the program runs a few dozen distinct texts at most.
+constexpr std::size_t MaxComandos = 128;
+constexpr unsigned PrimeiroErroDoCliente = 2000; // CR_* codes: the connection itself failed
+
+[[noreturn]] void FalhaConexao(MYSQL* m) { throw EDatabaseError(mysql_error(m), mysql_errno(m)); }
+[[noreturn]] void FalhaComando(MYSQL_STMT* s) { throw EDatabaseError(mysql_stmt_error(s), mysql_stmt_errno(s)); }
+
+bool EhInteiro(enum_field_types t)
+{
+    return t == MYSQL_TYPE_TINY || t == MYSQL_TYPE_SHORT || t == MYSQL_TYPE_LONG || t == MYSQL_TYPE_INT24
+        || t == MYSQL_TYPE_LONGLONG || t == MYSQL_TYPE_YEAR;
+}
+bool EhReal(enum_field_types t)
+{
+    return t == MYSQL_TYPE_FLOAT || t == MYSQL_TYPE_DOUBLE || t == MYSQL_TYPE_DECIMAL || t == MYSQL_TYPE_NEWDECIMAL;
+}
+bool EhData(enum_field_types t)
+{
+    return t == MYSQL_TYPE_DATE || t == MYSQL_TYPE_DATETIME || t == MYSQL_TYPE_TIMESTAMP;
+}
+} // namespace
+
+struct TMyConnection::TComando
+{
+    MYSQL_STMT* Stmt = nullptr;
+    unsigned Parametros = 0;
+    ~TComando()
+    {
+        if (Stmt)
+            mysql_stmt_close(Stmt);
+    }
+};
+
+TMyConnection::TMyConnection() = default;
+
+TMyConnection::~TMyConnection() { Close(); }
+
+void TMyConnection::Open()
+{
+    if (FMysql)
+        return;
+    MYSQL* m = mysql_init(nullptr);
+    if (!m)
+        throw EDatabaseError("Memória insuficiente para abrir a conexão com o banco de dados");
+    mysql_options(m, MYSQL_SET_CHARSET_NAME, "utf8mb4");
+    mysql_options(m, MYSQL_OPT_CONNECT_TIMEOUT, &TempoConexaoS);
+    mysql_options(m, MYSQL_OPT_READ_TIMEOUT, &TempoLeituraEscritaS);
+    mysql_options(m, MYSQL_OPT_WRITE_TIMEOUT, &TempoLeituraEscritaS);
+    if (!mysql_real_connect(m, Server.c_str(), Username.c_str(), Password.c_str(),
+                            Database.empty() ? nullptr : Database.c_str(), static_cast<unsigned>(Port), nullptr, 0)) {
+        const EDatabaseError erro(mysql_error(m), mysql_errno(m));
+        mysql_close(m);
+        throw erro;
+    }
+    FMysql = m;
+    if (AfterConnect)
+        AfterConnect();
+}
+
+void TMyConnection::Close()
+{
+    LiberarComandos();
+    if (FMysql) {
+        mysql_close(FMysql);
+        FMysql = nullptr;
+    }
+}
+
+void TMyConnection::LiberarComandos() { FComandos.clear(); }
+
+void TMyConnection::Descartar(const std::string& sql, unsigned codigoErro)
+{
+    // A failed connection invalidates every prepared statement; otherwise only the one that failed goes.
+    if (codigoErro >= PrimeiroErroDoCliente)
+        LiberarComandos();
+    else
+        FComandos.erase(sql);
+}
+
+TMyConnection::TComando& TMyConnection::Preparar(const std::string& sql)
+{
+    if (auto it = FComandos.find(sql); it != FComandos.end())
+        return *it->second;
+    if (FComandos.size() >= MaxComandos)
+        LiberarComandos();
+    const TSqlPosicional posicional = ConverterParametros(sql);
+    auto comando = std::make_unique<TComando>();
+    comando->Stmt = mysql_stmt_init(FMysql);
+    if (!comando->Stmt)
+        FalhaConexao(FMysql);
+    if (mysql_stmt_prepare(comando->Stmt, posicional.Texto.data(), posicional.Texto.size()) != 0)
+        FalhaComando(comando->Stmt);
+    comando->Parametros = mysql_stmt_param_count(comando->Stmt);
+    my_bool atualizarMax = 1;
+    mysql_stmt_attr_set(comando->Stmt, STMT_ATTR_UPDATE_MAX_LENGTH, &atualizarMax);
+    return *FComandos.emplace(sql, std::move(comando)).first->second;
+}
+
+namespace {
+// Binds the values as statement parameters; the buffers live in `ints`, `reais` and `datas`, which the
+// caller keeps until the statement has run.
+void LigarParametros(MYSQL_STMT* stmt, unsigned quantidade, const std::vector<TVariant>& valores,
+                     std::vector<MYSQL_BIND>& binds, std::vector<long long>& ints, std::vector<double>& reais,
+                     std::vector<std::string>& textos, std::vector<MYSQL_TIME>& datas)
+{
+    binds.assign(quantidade, MYSQL_BIND{});
+    ints.assign(quantidade, 0);
+    reais.assign(quantidade, 0);
+    textos.assign(quantidade, {});
+    datas.assign(quantidade, MYSQL_TIME{});
+    for (unsigned i = 0; i < quantidade; ++i) {
+        MYSQL_BIND& b = binds[i];
+        const TVariant v = i < valores.size() ? valores[i] : TVariant();
+        if (v.IsNull()) {
+            b.buffer_type = MYSQL_TYPE_NULL;
+        } else if (v.IsInteger()) {
+            ints[i] = v.AsInteger();
+            b.buffer_type = MYSQL_TYPE_LONGLONG;
+            b.buffer = &ints[i];
+        } else if (v.IsFloat()) {
+            reais[i] = v.AsFloat();
+            b.buffer_type = MYSQL_TYPE_DOUBLE;
+            b.buffer = &reais[i];
+        } else if (v.IsDateTime()) {
+            const TDateTime d = v.AsDateTime();
+            MYSQL_TIME& t = datas[i];
+            t.year = d.Ano, t.month = d.Mes, t.day = d.Dia, t.hour = d.Hora, t.minute = d.Minuto;
+            t.second = d.Segundo, t.second_part = static_cast<unsigned long>(d.Milissegundo) * 1000;
+            t.time_type = MYSQL_TIMESTAMP_DATETIME;
+            b.buffer_type = MYSQL_TYPE_DATETIME;
+            b.buffer = &t;
+        } else {
+            textos[i] = v.AsString();
+            b.buffer_type = MYSQL_TYPE_STRING;
+            b.buffer = textos[i].data();
+            b.buffer_length = textos[i].size();
+        }
+    }
+    if (quantidade > 0 && mysql_stmt_bind_param(stmt, binds.data()) != 0)
+        FalhaComando(stmt);
+}
+
+struct TColunaLida
+{
+    enum_field_types Tipo;
+    MYSQL_BIND Bind{};
+    long long Inteiro = 0;
+    double Real = 0;
+    MYSQL_TIME Data{};
+    std::vector<char> Texto;
+    unsigned long Tamanho = 0;
+    my_bool Nulo = 0;
+    my_bool Erro = 0;
+};
+
+TVariant ValorDa(const TColunaLida& c)
+{
+    if (c.Nulo)
+        return {};
+    if (EhInteiro(c.Tipo))
+        return TVariant(static_cast<std::int64_t>(c.Inteiro));
+    if (EhReal(c.Tipo))
+        return TVariant(c.Real);
+    if (EhData(c.Tipo)) {
+        TDateTime d;
+        d.Ano = static_cast<int>(c.Data.year), d.Mes = static_cast<int>(c.Data.month);
+        d.Dia = static_cast<int>(c.Data.day), d.Hora = static_cast<int>(c.Data.hour);
+        d.Minuto = static_cast<int>(c.Data.minute), d.Segundo = static_cast<int>(c.Data.second);
+        d.Milissegundo = static_cast<int>(c.Data.second_part / 1000);
+        return TVariant(d);
+    }
+    return TVariant(std::string(c.Texto.data(), c.Tamanho));
+}
+
+void LerLinhas(MYSQL_STMT* stmt, MYSQL_RES* meta, TResultado& r)
+{
+    const unsigned n = mysql_num_fields(meta);
+    MYSQL_FIELD* campos = mysql_fetch_fields(meta);
+    std::vector<TColunaLida> colunas(n);
+    std::vector<MYSQL_BIND> binds(n);
+    for (unsigned i = 0; i < n; ++i) {
+        TColunaLida& c = colunas[i];
+        MYSQL_BIND& b = binds[i];
+        c.Tipo = campos[i].type;
+        r.Colunas.emplace_back(campos[i].name ? campos[i].name : "");
+        if (EhInteiro(c.Tipo)) {
+            b.buffer_type = MYSQL_TYPE_LONGLONG;
+            b.buffer = &c.Inteiro;
+            b.is_unsigned = (campos[i].flags & UNSIGNED_FLAG) != 0;
+        } else if (EhReal(c.Tipo)) {
+            b.buffer_type = MYSQL_TYPE_DOUBLE;
+            b.buffer = &c.Real;
+        } else if (EhData(c.Tipo)) {
+            b.buffer_type = MYSQL_TYPE_DATETIME;
+            b.buffer = &c.Data;
+        } else {
+            c.Texto.resize(campos[i].max_length + 1);
+            b.buffer_type = MYSQL_TYPE_STRING;
+            b.buffer = c.Texto.data();
+            b.buffer_length = c.Texto.size();
+        }
+        b.length = &c.Tamanho;
+        b.is_null = &c.Nulo;
+        b.error = &c.Erro;
+    }
+    if (n > 0 && mysql_stmt_bind_result(stmt, binds.data()) != 0)
+        FalhaComando(stmt);
+    r.Linhas.reserve(mysql_stmt_num_rows(stmt));
+    for (;;) {
+        const int status = mysql_stmt_fetch(stmt);
+        if (status == MYSQL_NO_DATA)
+            break;
+        if (status == 1)
+            FalhaComando(stmt);
+        std::vector<TVariant> linha;
+        linha.reserve(n);
+        for (const TColunaLida& c : colunas)
+            linha.push_back(ValorDa(c));
+        r.Linhas.push_back(std::move(linha));
+    }
+}
+} // namespace
+
+TResultado TMyConnection::Executar(const std::string& sql, const std::vector<TVariant>& parametros)
+{
+    if (!FMysql)
+        throw EDatabaseError("Sem conexão com o banco de dados local.");
+    TResultado r;
+    TComando* comando = nullptr;
+    try {
+        comando = &Preparar(sql);
+        MYSQL_STMT* stmt = comando->Stmt;
+        std::vector<MYSQL_BIND> binds;
+        std::vector<long long> ints;
+        std::vector<double> reais;
+        std::vector<std::string> textos;
+        std::vector<MYSQL_TIME> datas;
+        LigarParametros(stmt, comando->Parametros, parametros, binds, ints, reais, textos, datas);
+        if (mysql_stmt_execute(stmt) != 0)
+            FalhaComando(stmt);
+        if (MYSQL_RES* meta = mysql_stmt_result_metadata(stmt)) {
+            std::unique_ptr<MYSQL_RES, decltype(&mysql_free_result)> guarda(meta, &mysql_free_result);
+            if (mysql_stmt_store_result(stmt) != 0)
+                FalhaComando(stmt);
+            // Metadata taken after store_result carries max_length for the text buffers.
+            MYSQL_RES* comTamanhos = mysql_stmt_result_metadata(stmt);
+            std::unique_ptr<MYSQL_RES, decltype(&mysql_free_result)> guarda2(comTamanhos, &mysql_free_result);
+            LerLinhas(stmt, comTamanhos ? comTamanhos : meta, r);
+            mysql_stmt_free_result(stmt);
+        } else {
+            r.LinhasAfetadas = mysql_stmt_affected_rows(stmt);
+        }
+    } catch (const EDatabaseError& e) {
+        // A connection that the server dropped is closed for good: later calls fail at once instead of
+        // waiting on a dead socket. Nothing reconnects it behind the program's back.
+        Descartar(sql, e.Codigo());
+        if (e.Codigo() == 2006 || e.Codigo() == 2013)
+            Close();
+        throw;
+    }
+    return r;
+}

@@ -1,0 +1,61 @@
+#pragma once
+
+#include "data/TVariant.h"
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+struct st_mysql;
+struct st_mysql_stmt;
+
+// Rows of one statement, fetched whole.
+struct TResultado
+{
+    std::vector<std::string> Colunas;
+    std::vector<std::vector<TVariant>> Linhas;
+    std::uint64_t LinhasAfetadas = 0;
+};
+
+// One MySQL/MariaDB connection. It serves both kinds of connection the program keeps (the statement
+// connection and the query connections): they differ only in how they are configured.
+// Every statement runs as a prepared statement with its values bound as parameters; prepared statements
+// are kept per SQL text for the life of the connection.
+class TMyConnection
+{
+public:
+    TMyConnection();
+    ~TMyConnection();
+    TMyConnection(const TMyConnection&) = delete;
+    TMyConnection& operator=(const TMyConnection&) = delete;
+
+    std::string Server = "localhost";
+    int Port = 3306;
+    std::string Database;
+    std::string Username;
+    std::string Password;
+    bool LoginPrompt = false; // kept for the configurers; no prompt is ever shown
+
+    // Runs after every successful Open.
+    std::function<void()> AfterConnect;
+
+    void Open();
+    void Close();
+    bool Connected() const { return FMysql != nullptr; }
+
+    // Runs `sql`, whose parameters are written ":name" and take `parametros` by position (a missing value
+    // is NULL). Fails with EDatabaseError carrying the driver's message.
+    TResultado Executar(const std::string& sql, const std::vector<TVariant>& parametros);
+
+private:
+    struct TComando;
+    TComando& Preparar(const std::string& sql);
+    void Descartar(const std::string& sql, unsigned codigoErro);
+    void LiberarComandos();
+
+    st_mysql* FMysql = nullptr;
+    std::unordered_map<std::string, std::unique_ptr<TComando>> FComandos;
+};
