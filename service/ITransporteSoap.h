@@ -1,0 +1,18 @@
+#pragma once
+
+#include <string>
+
+// Carries one SOAP request to the service and brings its reply back: the proxy's HTTP side. The port
+// type writes the request and reads the reply; everything between the two bytes strings is the
+// transport's (address, headers, TLS, time-outs, message log).
+class ITransporteSoap
+{
+public:
+    virtual ~ITransporteSoap() = default;
+    // Posts `requisicao` (the UTF-8 XML document) for the operation `operacao` with the given SOAPAction
+    // header value, and returns the reply body bytes. Fails with an Exception (util/Excecoes.h) whose
+    // message is the operator's.
+    virtual std::string Enviar(const std::string& operacao, const std::string& soapAction,
+                               const std::string& requisicao)
+        = 0;
+};
