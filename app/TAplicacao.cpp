@@ -2,7 +2,8 @@
 
 #include "util/TCaixaMensagem.h"
 
-TAplicacao::TAplicacao(int& argc, char** argv) : QApplication(argc, argv)
+TAplicacao::TAplicacao(int& argc, char** argv)
+    : QApplication(argc, argv)
 {
     setApplicationDisplayName(QString::fromUtf8(Titulo));
     setApplicationName(QString::fromUtf8(Titulo));

@@ -4,7 +4,6 @@
 
 bool TPerguntaCaixa::PerguntarSimNao(const std::string& titulo, const std::string& texto)
 {
-    return TCaixaMensagem::Mostrar(nullptr, TIconeCaixa::Erro, titulo, texto, TBotoesCaixa::SimNao,
-                                   TRespostaCaixa::Sim)
+    return TCaixaMensagem::Mostrar(nullptr, TIconeCaixa::Erro, titulo, texto, TBotoesCaixa::SimNao, TRespostaCaixa::Sim)
         == TRespostaCaixa::Sim;
 }

@@ -4,11 +4,12 @@
 
 #include <QFont>
 
-TFMainCancelarFP::TFMainCancelarFP(QWidget* parent) : QWidget(parent)
+TFMainCancelarFP::TFMainCancelarFP(QWidget* parent)
+    : QWidget(parent)
 {
     setObjectName("FMainCancelarFP");
     setWindowFlags(Qt::Window | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowMinimizeButtonHint
-                   | Qt::WindowCloseButtonHint | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
+        | Qt::WindowCloseButtonHint | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
     setFixedSize(LarguraCliente, AlturaCliente);
     QFont fonte("Arial");
     fonte.setPointSize(9);
@@ -21,4 +22,6 @@ TFMainCancelarFP::TFMainCancelarFP(QWidget* parent) : QWidget(parent)
     }
 }
 
-void TFMainCancelarFP::FormCreate() { }
+void TFMainCancelarFP::FormCreate()
+{
+}

@@ -11,7 +11,7 @@ std::string PrimeiroEnderecoLocal()
     char nome[256] = {};
     if (gethostname(nome, sizeof nome - 1) != 0)
         throw Exception("Não foi possível obter o nome desta máquina.");
-    addrinfo dica{};
+    addrinfo dica {};
     dica.ai_family = AF_INET;
     addrinfo* lista = nullptr;
     const int erro = getaddrinfo(nome, nullptr, &dica, &lista);

@@ -1,8 +1,14 @@
 #include "data/ParametrosSql.h"
 
 namespace {
-bool InicioNome(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c == '_'; }
-bool ParteNome(char c) { return InicioNome(c) || (c >= '0' && c <= '9'); }
+bool InicioNome(char c)
+{
+    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c == '_';
+}
+bool ParteNome(char c)
+{
+    return InicioNome(c) || (c >= '0' && c <= '9');
+}
 } // namespace
 
 TSqlPosicional ConverterParametros(const std::string& sql)
@@ -32,7 +38,7 @@ TSqlPosicional ConverterParametros(const std::string& sql)
             r.Texto.append(sql, i, j - i);
             i = j;
         } else if ((c == '-' && i + 2 < n && sql[i + 1] == '-' && (sql[i + 2] == ' ' || sql[i + 2] == '\t'))
-                   || c == '#') {
+            || c == '#') {
             const std::size_t fim = sql.find('\n', i);
             const std::size_t j = fim == std::string::npos ? n : fim;
             r.Texto.append(sql, i, j - i);

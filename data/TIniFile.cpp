@@ -54,8 +54,8 @@ void TIniFile::Interpretar(const std::string& conteudo)
             continue;
         if (linha[0] == '[') {
             const std::size_t fecha = linha.find(']');
-            FSecoes.push_back({Texto::Trim(linha.substr(1, fecha == std::string::npos ? std::string::npos : fecha - 1)),
-                               {}});
+            FSecoes.push_back(
+                {Texto::Trim(linha.substr(1, fecha == std::string::npos ? std::string::npos : fecha - 1)), {}});
             atual = &FSecoes.back();
             continue;
         }

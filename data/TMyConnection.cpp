@@ -14,8 +14,14 @@ constexpr unsigned TempoLeituraEscritaS = 60;
 constexpr std::size_t MaxComandos = 128;
 constexpr unsigned PrimeiroErroDoCliente = 2000; // CR_* codes: the connection itself failed
 
-[[noreturn]] void FalhaConexao(MYSQL* m) { throw EDatabaseError(mysql_error(m), mysql_errno(m)); }
-[[noreturn]] void FalhaComando(MYSQL_STMT* s) { throw EDatabaseError(mysql_stmt_error(s), mysql_stmt_errno(s)); }
+[[noreturn]] void FalhaConexao(MYSQL* m)
+{
+    throw EDatabaseError(mysql_error(m), mysql_errno(m));
+}
+[[noreturn]] void FalhaComando(MYSQL_STMT* s)
+{
+    throw EDatabaseError(mysql_stmt_error(s), mysql_stmt_errno(s));
+}
 
 bool EhInteiro(enum_field_types t)
 {
@@ -45,7 +51,10 @@ struct TMyConnection::TComando
 
 TMyConnection::TMyConnection() = default;
 
-TMyConnection::~TMyConnection() { Close(); }
+TMyConnection::~TMyConnection()
+{
+    Close();
+}
 
 void TMyConnection::Open()
 {
@@ -59,7 +68,7 @@ void TMyConnection::Open()
     mysql_options(m, MYSQL_OPT_READ_TIMEOUT, &TempoLeituraEscritaS);
     mysql_options(m, MYSQL_OPT_WRITE_TIMEOUT, &TempoLeituraEscritaS);
     if (!mysql_real_connect(m, Server.c_str(), Username.c_str(), Password.c_str(),
-                            Database.empty() ? nullptr : Database.c_str(), static_cast<unsigned>(Port), nullptr, 0)) {
+            Database.empty() ? nullptr : Database.c_str(), static_cast<unsigned>(Port), nullptr, 0)) {
         const EDatabaseError erro(mysql_error(m), mysql_errno(m));
         mysql_close(m);
         throw erro;
@@ -78,7 +87,10 @@ void TMyConnection::Close()
     }
 }
 
-void TMyConnection::LiberarComandos() { FComandos.clear(); }
+void TMyConnection::LiberarComandos()
+{
+    FComandos.clear();
+}
 
 void TMyConnection::Descartar(const std::string& sql, unsigned codigoErro)
 {
@@ -112,14 +124,14 @@ namespace {
 // Binds the values as statement parameters; the buffers live in `ints`, `reais` and `datas`, which the
 // caller keeps until the statement has run.
 void LigarParametros(MYSQL_STMT* stmt, unsigned quantidade, const std::vector<TVariant>& valores,
-                     std::vector<MYSQL_BIND>& binds, std::vector<long long>& ints, std::vector<double>& reais,
-                     std::vector<std::string>& textos, std::vector<MYSQL_TIME>& datas)
+    std::vector<MYSQL_BIND>& binds, std::vector<long long>& ints, std::vector<double>& reais,
+    std::vector<std::string>& textos, std::vector<MYSQL_TIME>& datas)
 {
-    binds.assign(quantidade, MYSQL_BIND{});
+    binds.assign(quantidade, MYSQL_BIND {});
     ints.assign(quantidade, 0);
     reais.assign(quantidade, 0);
     textos.assign(quantidade, {});
-    datas.assign(quantidade, MYSQL_TIME{});
+    datas.assign(quantidade, MYSQL_TIME {});
     for (unsigned i = 0; i < quantidade; ++i) {
         MYSQL_BIND& b = binds[i];
         const TVariant v = i < valores.size() ? valores[i] : TVariant();
@@ -155,10 +167,10 @@ void LigarParametros(MYSQL_STMT* stmt, unsigned quantidade, const std::vector<TV
 struct TColunaLida
 {
     enum_field_types Tipo;
-    MYSQL_BIND Bind{};
+    MYSQL_BIND Bind {};
     long long Inteiro = 0;
     double Real = 0;
-    MYSQL_TIME Data{};
+    MYSQL_TIME Data {};
     std::vector<char> Texto;
     unsigned long Tamanho = 0;
     my_bool Nulo = 0;

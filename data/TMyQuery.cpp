@@ -30,7 +30,7 @@ TField TMyQuery::Fields(int indice) const
 {
     if (indice < 0 || indice >= FieldCount())
         throw EDatabaseError("Campo de índice " + std::to_string(indice) + " não existe na consulta.");
-    TField campo{FResultado.Colunas[indice], {}};
+    TField campo {FResultado.Colunas[indice], {}};
     if (!Eof())
         campo.Valor = FResultado.Linhas[FLinha][indice];
     return campo;

@@ -24,7 +24,10 @@ struct TField
 class TMyQuery
 {
 public:
-    explicit TMyQuery(TMyConnection* conexao = nullptr) : Connection(conexao) { }
+    explicit TMyQuery(TMyConnection* conexao = nullptr)
+        : Connection(conexao)
+    {
+    }
 
     TMyConnection* Connection;
     std::string SQL;

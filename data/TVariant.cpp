@@ -19,7 +19,7 @@ bool TDateTime::LerTexto(const std::string& texto, TDateTime& r)
     TDateTime d;
     int lidos = 0;
     const int campos = std::sscanf(texto.c_str(), "%4d-%2d-%2d%n %2d:%2d:%2d%n", &d.Ano, &d.Mes, &d.Dia, &lidos,
-                                   &d.Hora, &d.Minuto, &d.Segundo, &lidos);
+        &d.Hora, &d.Minuto, &d.Segundo, &lidos);
     if (campos != 3 && campos != 6)
         return false;
     if (static_cast<std::size_t>(lidos) < texto.size() && texto[lidos] == '.') {

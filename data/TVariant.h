@@ -20,12 +20,30 @@ class TVariant
 {
 public:
     TVariant() = default; // null
-    TVariant(int v) : FValor(static_cast<std::int64_t>(v)) { }
-    TVariant(std::int64_t v) : FValor(v) { }
-    TVariant(double v) : FValor(v) { }
-    TVariant(const char* v) : FValor(std::string(v)) { }
-    TVariant(std::string v) : FValor(std::move(v)) { }
-    TVariant(const TDateTime& v) : FValor(v) { }
+    TVariant(int v)
+        : FValor(static_cast<std::int64_t>(v))
+    {
+    }
+    TVariant(std::int64_t v)
+        : FValor(v)
+    {
+    }
+    TVariant(double v)
+        : FValor(v)
+    {
+    }
+    TVariant(const char* v)
+        : FValor(std::string(v))
+    {
+    }
+    TVariant(std::string v)
+        : FValor(std::move(v))
+    {
+    }
+    TVariant(const TDateTime& v)
+        : FValor(v)
+    {
+    }
 
     bool IsNull() const { return std::holds_alternative<std::monostate>(FValor); }
     bool IsInteger() const { return std::holds_alternative<std::int64_t>(FValor); }

@@ -5,10 +5,12 @@
 #include "data/UIdentificacaoServidorClass.h"
 #include "util/Texto.h"
 
-std::string TConfigSistemaKYM::ArquivoIni() { return PastaExecutavel() + "sistema_kym.ini"; }
+std::string TConfigSistemaKYM::ArquivoIni()
+{
+    return PastaExecutavel() + "sistema_kym.ini";
+}
 
-std::string TConfigSistemaKYM::LerString(const std::string& secao, const std::string& chave,
-                                         const std::string& padrao)
+std::string TConfigSistemaKYM::LerString(const std::string& secao, const std::string& chave, const std::string& padrao)
 {
     return TIniFile(ArquivoIni()).ReadString(secao, chave, padrao);
 }
@@ -25,6 +27,12 @@ std::string TConfigSistemaKYM::FilialId()
     return std::to_string(TIdentificacaoServidor::GetInstance().GetFilialId());
 }
 
-int TConfigSistemaKYM::FilialIdInteiro() { return Texto::StrToInt(FilialId()); }
+int TConfigSistemaKYM::FilialIdInteiro()
+{
+    return Texto::StrToInt(FilialId());
+}
 
-bool TConfigSistemaKYM::LogFarmPopAtivo() { return LerBool("log", "farmpop", false); }
+bool TConfigSistemaKYM::LogFarmPopAtivo()
+{
+    return LerBool("log", "farmpop", false);
+}

@@ -2,9 +2,8 @@
 
 #include "data/UConfiguraConexaoZeos.h"
 
-void TConfiguraConexao::ConfigurarZeos(TMyConnection& banco, const std::string& servidor,
-                                       const std::string& nomeBanco, const std::string& login,
-                                       const std::string& senha)
+void TConfiguraConexao::ConfigurarZeos(TMyConnection& banco, const std::string& servidor, const std::string& nomeBanco,
+    const std::string& login, const std::string& senha)
 {
     TConfiguraConexaoZeos::Configurar(banco, servidor, nomeBanco, login, senha);
 }

@@ -9,5 +9,5 @@ class TConfiguraConexao : public TConfiguraConexaoBase
 {
 public:
     static void ConfigurarZeos(TMyConnection& banco, const std::string& servidor, const std::string& nomeBanco,
-                               const std::string& login, const std::string& senha);
+        const std::string& login, const std::string& senha);
 };

@@ -3,7 +3,7 @@
 #include "data/TMyConnection.h"
 
 void TConfiguraConexaoMyDac::Configurar(TMyConnection& conexao, const std::string& servidor, const std::string& banco,
-                                        const std::string& usuario, const std::string& senha)
+    const std::string& usuario, const std::string& senha)
 {
     std::string host;
     int porta = PortaPadrao;

@@ -9,5 +9,5 @@ class TConfiguraConexaoMyDac : public TConfiguraConexaoBase
 {
 public:
     static void Configurar(TMyConnection& conexao, const std::string& servidor, const std::string& banco,
-                           const std::string& usuario, const std::string& senha);
+        const std::string& usuario, const std::string& senha);
 };

@@ -3,9 +3,8 @@
 #include "data/TMyConnection.h"
 #include "util/Texto.h"
 
-void TConfiguraConexaoZeos::Configurar(TMyConnection& banco, const std::string& servidor,
-                                       const std::string& nomeBanco, const std::string& login,
-                                       const std::string& senha)
+void TConfiguraConexaoZeos::Configurar(TMyConnection& banco, const std::string& servidor, const std::string& nomeBanco,
+    const std::string& login, const std::string& senha)
 {
     std::string host;
     int porta = PortaPadrao;

@@ -11,5 +11,5 @@ class TConfiguraConexaoZeos : public TConfiguraConexaoBase
 public:
     static constexpr std::size_t TamanhoMaximo = 255;
     static void Configurar(TMyConnection& banco, const std::string& servidor, const std::string& nomeBanco,
-                           const std::string& login, const std::string& senha);
+        const std::string& login, const std::string& senha);
 };

@@ -37,7 +37,10 @@ TConnectionInfo& TConnectionInfo::GetInstance()
     return *Instancia();
 }
 
-void TConnectionInfo::DestruirInstancia() { Instancia().reset(); }
+void TConnectionInfo::DestruirInstancia()
+{
+    Instancia().reset();
+}
 
 TConnectionInfo::~TConnectionInfo()
 {
@@ -45,7 +48,10 @@ TConnectionInfo::~TConnectionInfo()
         Connection->Close();
 }
 
-std::string TConnectionInfo::ConfigFileName() { return PastaExecutavel() + "connection.conf"; }
+std::string TConnectionInfo::ConfigFileName()
+{
+    return PastaExecutavel() + "connection.conf";
+}
 
 std::string TConnectionInfo::DecodeHex(const std::string& armazenado)
 {

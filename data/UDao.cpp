@@ -6,13 +6,13 @@
 #include <exception>
 
 void TDao::ConfigurarConexao(TMyConnection& conexao, const std::string& servidor, const std::string& banco,
-                             const std::string& usuario, const std::string& senha)
+    const std::string& usuario, const std::string& senha)
 {
     TConfiguraConexaoMyDac::Configurar(conexao, servidor, banco, usuario, senha);
 }
 
-std::unique_ptr<TMyConnection> TDao::CriarConexao(const std::string& servidor, const std::string& banco,
-                                                  const std::string& usuario, const std::string& senha)
+std::unique_ptr<TMyConnection> TDao::CriarConexao(
+    const std::string& servidor, const std::string& banco, const std::string& usuario, const std::string& senha)
 {
     auto conexao = std::make_unique<TMyConnection>();
     ConfigurarConexao(*conexao, servidor, banco, usuario, senha);
@@ -20,8 +20,8 @@ std::unique_ptr<TMyConnection> TDao::CriarConexao(const std::string& servidor, c
     return conexao;
 }
 
-std::unique_ptr<TMyQuery> TDao::CriarConsulta(TMyConnection& conexao, const std::string& sql, bool levantarErro,
-                                              bool cachedUpdates)
+std::unique_ptr<TMyQuery> TDao::CriarConsulta(
+    TMyConnection& conexao, const std::string& sql, bool levantarErro, bool cachedUpdates)
 {
     auto consulta = std::make_unique<TMyQuery>(&conexao);
     consulta->SQL = sql;

@@ -9,7 +9,9 @@
 
 std::unique_ptr<TdmGerente> dmGerente;
 
-TdmGerente::TdmGerente(IPerguntaOperador* pergunta) : FPergunta(pergunta), oQryScalar(&DBLocal)
+TdmGerente::TdmGerente(IPerguntaOperador* pergunta)
+    : FPergunta(pergunta)
+    , oQryScalar(&DBLocal)
 {
     // Design-time settings; the server, database and password come from connection.conf on connecting.
     BancodeDados.Database = "desenvolvimento";
@@ -41,8 +43,8 @@ bool TdmGerente::ConectarBanco(bool perguntarNovamente)
     try {
         if (!BancodeDados.Connected()) {
             TConnectionInfo& info = TConnectionInfo::GetInstance();
-            TConfiguraConexao::ConfigurarZeos(BancodeDados, info.GetDatabaseIP(), info.GetDatabasename(),
-                                              BancodeDados.Username, info.GetSenha());
+            TConfiguraConexao::ConfigurarZeos(
+                BancodeDados, info.GetDatabaseIP(), info.GetDatabasename(), BancodeDados.Username, info.GetSenha());
             BancodeDados.Open();
         }
         // Resolved here so that a failing branch identification meets the same retry question.
@@ -59,7 +61,10 @@ bool TdmGerente::ConectarBanco(bool perguntarNovamente)
     }
 }
 
-std::unique_ptr<TMyQuery> TdmGerente::NovaConsultaZeos() { return std::make_unique<TMyQuery>(&BancodeDados); }
+std::unique_ptr<TMyQuery> TdmGerente::NovaConsultaZeos()
+{
+    return std::make_unique<TMyQuery>(&BancodeDados);
+}
 
 std::unique_ptr<TMyQuery> TdmGerente::NovaConsulta()
 {
@@ -90,8 +95,8 @@ TVariant TdmGerente::ConsultarValorZeos(const std::string& sql, const TVariant& 
     return v.IsNull() ? padrao : v;
 }
 
-TVariant TdmGerente::ConsultarValor(const std::string& sql, const TVariant& padrao,
-                                    const std::vector<TVariant>& parametros)
+TVariant TdmGerente::ConsultarValor(
+    const std::string& sql, const TVariant& padrao, const std::vector<TVariant>& parametros)
 {
     oQryScalar.Close();
     oQryScalar.SQL = sql;

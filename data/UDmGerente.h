@@ -33,7 +33,8 @@ public:
     TVariant ConsultarValorZeos(const std::string& sql);
     TVariant ConsultarValorZeos(const std::string& sql, const TVariant& padrao);
     // First field of the first row, or `padrao` when there is no row or that field is null.
-    TVariant ConsultarValor(const std::string& sql, const TVariant& padrao, const std::vector<TVariant>& parametros = {});
+    TVariant ConsultarValor(
+        const std::string& sql, const TVariant& padrao, const std::vector<TVariant>& parametros = {});
     std::unique_ptr<TMyQuery> AbrirConsulta(const std::string& sql, const std::vector<TVariant>& parametros = {});
     std::unique_ptr<TMyQuery> AbrirClientDataSet(const std::string& sql);
 

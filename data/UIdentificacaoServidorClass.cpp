@@ -24,7 +24,10 @@ TIdentificacaoServidor& TIdentificacaoServidor::GetInstance()
     return *Instancia();
 }
 
-void TIdentificacaoServidor::DestruirInstancia() { Instancia().reset(); }
+void TIdentificacaoServidor::DestruirInstancia()
+{
+    Instancia().reset();
+}
 
 std::string TIdentificacaoServidor::SqlIdentificacao()
 {

@@ -30,6 +30,11 @@ start)
         mariadb-admin --no-defaults --socket="$SOCK" -uroot ping >/dev/null 2>&1 && break
         sleep 0.25
     done
+    # Every root account that the installer made gets the password, so that no host-specific entry
+    # without it shadows 'root'@'%'.
+    for host in $(mariadb --no-defaults --socket="$SOCK" -uroot -N -e "SELECT host FROM mysql.user WHERE user='root' AND host <> 'localhost'"); do
+        mariadb --no-defaults --socket="$SOCK" -uroot -e "ALTER USER 'root'@'$host' IDENTIFIED BY '$PASSWORD'" 2>/dev/null || true
+    done
     mariadb --no-defaults --socket="$SOCK" -uroot <<SQL
 CREATE USER 'root'@'%' IDENTIFIED BY '$PASSWORD';
 GRANT ALL ON *.* TO 'root'@'%' WITH GRANT OPTION;

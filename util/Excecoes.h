@@ -8,7 +8,10 @@
 class Exception : public std::runtime_error
 {
 public:
-    explicit Exception(const std::string& mensagem) : std::runtime_error(mensagem) { }
+    explicit Exception(const std::string& mensagem)
+        : std::runtime_error(mensagem)
+    {
+    }
 };
 
 // A text that should have been a number, and was not.
@@ -22,7 +25,11 @@ public:
 class EDatabaseError : public Exception
 {
 public:
-    EDatabaseError(const std::string& mensagem, unsigned codigo = 0) : Exception(mensagem), FCodigo(codigo) { }
+    EDatabaseError(const std::string& mensagem, unsigned codigo = 0)
+        : Exception(mensagem)
+        , FCodigo(codigo)
+    {
+    }
     unsigned Codigo() const { return FCodigo; }
 
 private:

@@ -35,11 +35,14 @@ QMessageBox::Icon IconeQt(TIconeCaixa icone)
 }
 
 // Line breaks are stored as CR LF, as the operator texts are written; the box wants plain LF.
-QString TextoExibido(const std::string& texto) { return QString::fromStdString(texto).replace("\r\n", "\n"); }
+QString TextoExibido(const std::string& texto)
+{
+    return QString::fromStdString(texto).replace("\r\n", "\n");
+}
 } // namespace
 
 TRespostaCaixa TCaixaMensagem::Mostrar(QWidget* dono, TIconeCaixa icone, const std::string& titulo,
-                                       const std::string& texto, TBotoesCaixa botoes, TRespostaCaixa padrao)
+    const std::string& texto, TBotoesCaixa botoes, TRespostaCaixa padrao)
 {
     TEstadoTeste& teste = Teste();
     if (teste.Ativo) {
@@ -53,8 +56,7 @@ TRespostaCaixa TCaixaMensagem::Mostrar(QWidget* dono, TIconeCaixa icone, const s
 
     if (!dono)
         dono = QApplication::activeWindow();
-    QMessageBox caixa(IconeQt(icone), QString::fromStdString(titulo), TextoExibido(texto), QMessageBox::NoButton,
-                      dono);
+    QMessageBox caixa(IconeQt(icone), QString::fromStdString(titulo), TextoExibido(texto), QMessageBox::NoButton, dono);
     QPushButton* ok = nullptr;
     QPushButton* sim = nullptr;
     QPushButton* nao = nullptr;
@@ -78,11 +80,20 @@ TRespostaCaixa TCaixaMensagem::Mostrar(QWidget* dono, TIconeCaixa icone, const s
     return TRespostaCaixa::Fechada;
 }
 
-void TCaixaMensagem::AtivarModoTeste() { Teste().Ativo = true; }
+void TCaixaMensagem::AtivarModoTeste()
+{
+    Teste().Ativo = true;
+}
 
-void TCaixaMensagem::ResponderProxima(TRespostaCaixa resposta) { Teste().Respostas.push_back(resposta); }
+void TCaixaMensagem::ResponderProxima(TRespostaCaixa resposta)
+{
+    Teste().Respostas.push_back(resposta);
+}
 
-std::vector<TCaixaMostrada>& TCaixaMensagem::Mostradas() { return Teste().Mostradas; }
+std::vector<TCaixaMostrada>& TCaixaMensagem::Mostradas()
+{
+    return Teste().Mostradas;
+}
 
 void TCaixaMensagem::Limpar()
 {

@@ -5,9 +5,25 @@
 
 class QWidget;
 
-enum class TIconeCaixa { Informacao, Aviso, Erro, Pergunta };
-enum class TBotoesCaixa { Ok, SimNao };
-enum class TRespostaCaixa { Ok, Sim, Nao, Fechada };
+enum class TIconeCaixa
+{
+    Informacao,
+    Aviso,
+    Erro,
+    Pergunta
+};
+enum class TBotoesCaixa
+{
+    Ok,
+    SimNao
+};
+enum class TRespostaCaixa
+{
+    Ok,
+    Sim,
+    Nao,
+    Fechada
+};
 
 // What a message box showed the operator.
 struct TCaixaMostrada
@@ -26,8 +42,8 @@ class TCaixaMensagem
 {
 public:
     // `dono` null means the application's active window (else its main window).
-    static TRespostaCaixa Mostrar(QWidget* dono, TIconeCaixa icone, const std::string& titulo,
-                                  const std::string& texto, TBotoesCaixa botoes, TRespostaCaixa padrao);
+    static TRespostaCaixa Mostrar(QWidget* dono, TIconeCaixa icone, const std::string& titulo, const std::string& texto,
+        TBotoesCaixa botoes, TRespostaCaixa padrao);
 
     static void AtivarModoTeste();
     static void ResponderProxima(TRespostaCaixa resposta);

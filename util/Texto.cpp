@@ -8,7 +8,10 @@
 namespace Texto {
 
 namespace {
-bool EhBrancoOuControle(char c) { return static_cast<unsigned char>(c) <= 32; }
+bool EhBrancoOuControle(char c)
+{
+    return static_cast<unsigned char>(c) <= 32;
+}
 
 // Length of the UTF-8 sequence that starts at s[i], 1 for a byte that starts no valid sequence.
 std::size_t TamanhoSequencia(std::string_view s, std::size_t i)
@@ -51,7 +54,10 @@ std::string Minusculas(std::string_view s)
     return r;
 }
 
-bool IguaisSemCaixa(std::string_view a, std::string_view b) { return a.size() == b.size() && Minusculas(a) == Minusculas(b); }
+bool IguaisSemCaixa(std::string_view a, std::string_view b)
+{
+    return a.size() == b.size() && Minusculas(a) == Minusculas(b);
+}
 
 int StrToIntDef(std::string_view s, int padrao)
 {

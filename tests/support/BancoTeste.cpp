@@ -21,8 +21,8 @@ std::string Variavel(const char* nome)
     const char* v = std::getenv(nome);
     if (!v || !*v)
         throw std::runtime_error(std::string(nome)
-                                 + " is not set: start the test database with scripts/testdb.sh (scripts/test.sh "
-                                   "does it for you)");
+            + " is not set: start the test database with scripts/testdb.sh (scripts/test.sh "
+              "does it for you)");
     return v;
 }
 
@@ -48,13 +48,13 @@ const TServidorTeste& TServidorTeste::DoAmbiente()
 
 TBancoTeste::TBancoTeste()
 {
-    static std::atomic<int> contador{0};
+    static std::atomic<int> contador {0};
     const TServidorTeste& s = TServidorTeste::DoAmbiente();
     FNome = "kym_t" + std::to_string(getpid()) + "_" + std::to_string(++contador);
     FConexao = mysql_init(nullptr);
     mysql_options(FConexao, MYSQL_SET_CHARSET_NAME, "utf8mb4");
-    if (!mysql_real_connect(FConexao, s.Host.c_str(), "root", s.Senha.c_str(), nullptr, s.Porta, nullptr,
-                            CLIENT_MULTI_STATEMENTS))
+    if (!mysql_real_connect(
+            FConexao, s.Host.c_str(), "root", s.Senha.c_str(), nullptr, s.Porta, nullptr, CLIENT_MULTI_STATEMENTS))
         Falhar(FConexao, "connect");
     Executar("DROP DATABASE IF EXISTS " + FNome + "; CREATE DATABASE " + FNome + " CHARACTER SET latin1; USE " + FNome);
     std::ifstream arquivo(s.Schema);
@@ -127,14 +127,17 @@ void TesteComBanco::EsquecerInstancias()
     TConnectionInfo::DestruirInstancia();
 }
 
-void TesteComBanco::EscreverConnectionConf(const std::string& servidor, const std::string& banco,
-                                           const std::string& usuario, const std::string& senha)
+void TesteComBanco::EscreverConnectionConf(
+    const std::string& servidor, const std::string& banco, const std::string& usuario, const std::string& senha)
 {
-    Pasta->Escrever("connection.conf", "[connection]\r\nDatabaseIP=" + Hex(servidor) + "\r\nDatabasename="
-                                           + Hex(banco) + "\r\nUsuario=" + Hex(usuario) + "\r\nSenha=" + Hex(senha)
-                                           + "\r\n");
+    Pasta->Escrever("connection.conf",
+        "[connection]\r\nDatabaseIP=" + Hex(servidor) + "\r\nDatabasename=" + Hex(banco) + "\r\nUsuario=" + Hex(usuario)
+            + "\r\nSenha=" + Hex(senha) + "\r\n");
 }
 
-void TesteComBanco::EscreverSistemaIni(const std::string& conteudo) { Pasta->Escrever("sistema_kym.ini", conteudo); }
+void TesteComBanco::EscreverSistemaIni(const std::string& conteudo)
+{
+    Pasta->Escrever("sistema_kym.ini", conteudo);
+}
 
 } // namespace teste

@@ -49,8 +49,8 @@ protected:
     void TearDown() override;
 
     // Rewrites connection.conf; values are hex-encoded here.
-    void EscreverConnectionConf(const std::string& servidor, const std::string& banco, const std::string& usuario,
-                                const std::string& senha);
+    void EscreverConnectionConf(
+        const std::string& servidor, const std::string& banco, const std::string& usuario, const std::string& senha);
     void EscreverSistemaIni(const std::string& conteudo);
     // Forgets the settings, identification and module so that the next use reads everything again.
     static void EsquecerInstancias();

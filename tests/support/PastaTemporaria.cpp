@@ -36,7 +36,10 @@ std::string TPastaTemporaria::Ler(const std::string& nome) const
     return s.str();
 }
 
-bool TPastaTemporaria::Existe(const std::string& nome) const { return std::filesystem::exists(FCaminho + nome); }
+bool TPastaTemporaria::Existe(const std::string& nome) const
+{
+    return std::filesystem::exists(FCaminho + nome);
+}
 
 std::string Hex(const std::string& texto)
 {
