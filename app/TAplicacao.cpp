@@ -2,11 +2,15 @@
 
 #include "util/TCaixaMensagem.h"
 
+#include <QFont>
+
 TAplicacao::TAplicacao(int& argc, char** argv)
     : QApplication(argc, argv)
 {
     setApplicationDisplayName(QString::fromUtf8(Titulo));
     setApplicationName(QString::fromUtf8(Titulo));
+    // The screens are drawn for Arial 9 points; fontconfig maps it to the metric-compatible Liberation Sans.
+    setFont(QFont(QStringLiteral("Arial"), 9));
 }
 
 bool TAplicacao::notify(QObject* destino, QEvent* evento)

@@ -53,7 +53,7 @@ MYSQL* ConectarBruto(const std::string& banco)
 std::string ExecutarBruto(MYSQL_STMT* stmt)
 {
     long long filial = 1;
-    MYSQL_BIND parametro{};
+    MYSQL_BIND parametro {};
     parametro.buffer_type = MYSQL_TYPE_LONGLONG;
     parametro.buffer = &filial;
     mysql_stmt_bind_param(stmt, &parametro);
@@ -61,7 +61,7 @@ std::string ExecutarBruto(MYSQL_STMT* stmt)
     mysql_stmt_store_result(stmt);
     char nome[128];
     unsigned long tamanho = 0;
-    MYSQL_BIND resultado{};
+    MYSQL_BIND resultado {};
     resultado.buffer_type = MYSQL_TYPE_STRING;
     resultado.buffer = nome;
     resultado.buffer_length = sizeof nome;

@@ -75,8 +75,8 @@ TEST_F(Inicio, AnsweringNoStillOpensTheMainWindow)
 {
     EsquecerInstancias();
     const teste::TServidorTeste& s = teste::TServidorTeste::DoAmbiente();
-    EscreverConnectionConf("127.0.0.1:" + std::to_string(teste::TReleTcp::PortaLivre()), Banco->Nome(), s.Usuario,
-                           s.Senha);
+    EscreverConnectionConf(
+        "127.0.0.1:" + std::to_string(teste::TReleTcp::PortaLivre()), Banco->Nome(), s.Usuario, s.Senha);
     SempreNao pergunta;
     const auto janela = IniciarPrograma(pergunta);
     EXPECT_EQ(pergunta.Vezes, 1);
