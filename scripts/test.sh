@@ -15,13 +15,30 @@ trap cleanup EXIT
 trap 'exit 130' INT TERM
 eval "$(bash scripts/testdb.sh start "$RUN_DIR/db")"
 
+# Runs CTest in a build folder and keeps its summary line for the closing count.
+SUMMARIES=()
+run_ctest() {
+    local log="$RUN_DIR/ctest-$(basename "$1").log"
+    ctest --test-dir "$1" --output-on-failure -j2 2>&1 | tee "$log"
+    local status=${PIPESTATUS[0]}
+    SUMMARIES+=("$(grep -E 'tests passed, [0-9]+ tests failed out of' "$log" | tail -n 1)")
+    return "$status"
+}
+
 echo "== tests"
-ctest --test-dir "$ROOT/build" --output-on-failure -j2
+run_ctest "$ROOT/build"
 
 echo "== tests under AddressSanitizer + UndefinedBehaviorSanitizer"
 bash scripts/setup.sh "$ROOT/build-asan" -DKYM_SANITIZE=ON -DKYM_BUILD_BENCH=OFF
-ASAN_OPTIONS=detect_leaks=0 UBSAN_OPTIONS=print_stacktrace=1 \
-    ctest --test-dir "$ROOT/build-asan" --output-on-failure -j2
+ASAN_OPTIONS=detect_leaks=0 UBSAN_OPTIONS=print_stacktrace=1 run_ctest "$ROOT/build-asan"
 
 echo "== fuzz targets (${FUZZ_SECONDS}s each)"
 bash scripts/fuzz.sh "$FUZZ_SECONDS"
+
+passed=0 failed=0
+for line in "${SUMMARIES[@]}"; do
+    total=$(sed -E 's/.*out of ([0-9]+).*/\1/' <<<"$line")
+    bad=$(sed -E 's/.*tests passed, ([0-9]+) tests failed.*/\1/' <<<"$line")
+    passed=$((passed + total - bad)) failed=$((failed + bad))
+done
+echo "tests: $passed passed, $failed failed"
