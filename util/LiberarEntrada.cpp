@@ -1,0 +1,5 @@
+#include "util/LiberarEntrada.h"
+
+void LiberarEntrada()
+{
+}
