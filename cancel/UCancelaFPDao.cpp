@@ -1,0 +1,90 @@
+#include "cancel/UCancelaFPDao.h"
+
+#include "cancel/UCancelaFPUtil.h"
+#include "data/UDmGerente.h"
+#include "util/Texto.h"
+#include "util/util.h"
+
+namespace {
+constexpr const char* TabelaAutorizacao = "venda_autorizacao_fp";
+// Bar codes longer than EAN-13 (GTIN-14 packs) are known to the product tables by their first 13.
+constexpr std::size_t TamanhoBarrasProduto = 13;
+
+// A text as an SQL string literal, inner apostrophes doubled. Only for the fixed table name of SHOW TABLES,
+// which takes no parameter; values always go as parameters.
+std::string QuotedStr(const std::string& texto)
+{
+    return "'" + Texto::Substituir(texto, "'", "''") + "'";
+}
+} // namespace
+
+void TCancelaFPDao::CarregarFilial(int filialId, TFilial& filial)
+{
+    const auto consulta = dmGerente->AbrirConsulta("SELECT nome, cgc FROM filial WHERE filial_id = :fid", {filialId});
+    filial.Id = filialId;
+    filial.Nome = consulta->FieldByName("nome").AsString();
+    filial.Cgc = SomenteNumeros(consulta->FieldByName("cgc").AsString());
+}
+
+std::unique_ptr<TMyQuery> TCancelaFPDao::ConsultarUsuario(int usuarioId)
+{
+    // A null apagado fails the comparison too, so such a user is left out like a deleted one.
+    return dmGerente->AbrirConsulta(" SELECT    nome, cpf, senha_fp, status  FROM    usuario  WHERE    "
+                                    "usuario.apagado <> \"S\"    AND usuario_id = :uid ",
+        {usuarioId});
+}
+
+int TCancelaFPDao::ObterProdutoId(const std::string& barras)
+{
+    const std::string codigo = Texto::PrimeirosCaracteres(barras, TamanhoBarrasProduto);
+    const TVariant principal = dmGerente->ConsultarValor(
+        "SELECT produto_id FROM produto WHERE barras = :barras AND apagado = \"N\"", 0, {codigo});
+    if (const int id = static_cast<int>(principal.AsInteger()); id != 0)
+        return id;
+    return static_cast<int>(dmGerente
+                                ->ConsultarValor("SELECT bar.produto_id FROM barras AS bar JOIN produto AS prod ON "
+                                                 "prod.produto_id = bar.produto_id WHERE bar.barras = :barras AND "
+                                                 "bar.apagado = \"N\" AND prod.apagado = \"N\"",
+                                    0, {codigo})
+                                .AsInteger());
+}
+
+std::unique_ptr<TMyQuery> TCancelaFPDao::ConsultarProduto(const std::string& barras)
+{
+    return dmGerente->AbrirConsulta(
+        "SELECT descricao, qtde_apres FROM produto WHERE produto_id = :pid", {ObterProdutoId(barras)});
+}
+
+bool TCancelaFPDao::ExisteTabelaAutorizacao()
+{
+    const auto consulta = dmGerente->AbrirConsulta("SHOW TABLES LIKE " + QuotedStr(TabelaAutorizacao));
+    return !consulta->IsEmpty();
+}
+
+std::string TCancelaFPDao::MontarSqlAutorizacao(bool contar)
+{
+    const std::string colunas
+        = contar ? "COUNT(*) AS contador" : "prod.barras, prod.descricao, aut.qtde_autorizada, aut.qtde_apresentacao";
+    return "SELECT " + colunas + " " + "FROM venda_autorizacao_fp AS aut " + "JOIN produto AS prod ON "
+        + "prod.produto_id = aut.produto_id " + "WHERE aut.pre_autorizacao = :paut " + "AND aut.filial_id = :fid";
+}
+
+std::string TCancelaFPDao::LocalizarAutorizacao(int filialId, const std::string& autorizacao)
+{
+    // Asked on every look-up, so that a table the sales system creates while this program is open is seen.
+    if (!ExisteTabelaAutorizacao())
+        return {};
+    const std::string sql = MontarSqlAutorizacao(true);
+    // The sales system may have stored the number grouped in thousands or as plain digits.
+    const std::string formatada = TCancelaFPUtil::FormatarAutorizacao(autorizacao);
+    if (dmGerente->ConsultarValor(sql, 0, {formatada, filialId}).AsInteger() > 0)
+        return formatada;
+    if (dmGerente->ConsultarValor(sql, 0, {autorizacao, filialId}).AsInteger() > 0)
+        return autorizacao;
+    return {};
+}
+
+std::unique_ptr<TMyQuery> TCancelaFPDao::ConsultarProdutosAutorizacao(int filialId, const std::string& autorizacaoBanco)
+{
+    return dmGerente->AbrirConsulta(MontarSqlAutorizacao(false), {autorizacaoBanco, filialId});
+}
