@@ -36,17 +36,16 @@ std::unique_ptr<TMyQuery> TCancelaFPDao::ConsultarUsuario(int usuarioId)
 
 int TCancelaFPDao::ObterProdutoId(const std::string& barras)
 {
+    // The product's main code wins over an extra one; deleted products and deleted extra codes never count.
+    static const std::string PorCodigoPrincipal
+        = "SELECT produto_id FROM produto WHERE barras = :barras AND apagado = \"N\"";
+    static const std::string PorCodigoAdicional
+        = "SELECT bar.produto_id FROM barras AS bar JOIN produto AS prod ON prod.produto_id = bar.produto_id "
+          "WHERE bar.barras = :barras AND bar.apagado = \"N\" AND prod.apagado = \"N\"";
     const std::string codigo = Texto::PrimeirosCaracteres(barras, TamanhoBarrasProduto);
-    const TVariant principal = dmGerente->ConsultarValor(
-        "SELECT produto_id FROM produto WHERE barras = :barras AND apagado = \"N\"", 0, {codigo});
-    if (const int id = static_cast<int>(principal.AsInteger()); id != 0)
-        return id;
-    return static_cast<int>(dmGerente
-                                ->ConsultarValor("SELECT bar.produto_id FROM barras AS bar JOIN produto AS prod ON "
-                                                 "prod.produto_id = bar.produto_id WHERE bar.barras = :barras AND "
-                                                 "bar.apagado = \"N\" AND prod.apagado = \"N\"",
-                                    0, {codigo})
-                                .AsInteger());
+    if (const auto id = dmGerente->ConsultarValor(PorCodigoPrincipal, 0, {codigo}).AsInteger(); id != 0)
+        return static_cast<int>(id);
+    return static_cast<int>(dmGerente->ConsultarValor(PorCodigoAdicional, 0, {codigo}).AsInteger());
 }
 
 std::unique_ptr<TMyQuery> TCancelaFPDao::ConsultarProduto(const std::string& barras)
