@@ -25,25 +25,31 @@ protected:
         TesteComBanco::TearDown();
     }
 
-    // Statements the module executes on the server while `acao` runs, from the server's own count for the
-    // module's session (prepared statements are all it runs). Reading the count costs statements itself, so
-    // that cost is measured first and taken off.
-    static long ExecucoesNoServidor()
+    // How much a status counter of the server grows for the module's session while `acao` runs. Reading the
+    // counter goes through the same session and costs something itself, so that cost is measured first and
+    // taken off.
+    static long Contador(const std::string& nome, const std::function<void()>& acao)
     {
-        return static_cast<long>(
-            dmGerente
-                ->ConsultarValor("SELECT VARIABLE_VALUE FROM information_schema.SESSION_STATUS WHERE VARIABLE_NAME = "
-                                 ":nome",
-                    0, {"COM_STMT_EXECUTE"})
-                .AsInteger());
-    }
-    static long Comandos(const std::function<void()>& acao)
-    {
-        const long a = ExecucoesNoServidor();
-        const long custoLeitura = ExecucoesNoServidor() - a;
-        const long antes = ExecucoesNoServidor();
+        const auto ler = [&nome] {
+            return static_cast<long>(
+                dmGerente
+                    ->ConsultarValor("SELECT VARIABLE_VALUE FROM information_schema.SESSION_STATUS WHERE "
+                                     "VARIABLE_NAME = :nome",
+                        0, {nome})
+                    .AsInteger());
+        };
+        const long a = ler();
+        const long custoLeitura = ler() - a;
+        const long antes = ler();
         acao();
-        return ExecucoesNoServidor() - antes - custoLeitura;
+        return ler() - antes - custoLeitura;
+    }
+    // Statements executed on the server (the module runs nothing but prepared statements).
+    static long Comandos(const std::function<void()>& acao) { return Contador("COM_STMT_EXECUTE", acao); }
+    // Rows read by scanning a whole table: none when every look-up goes through an index.
+    static long LeiturasSequenciais(const std::function<void()>& acao)
+    {
+        return Contador("HANDLER_READ_RND_NEXT", acao);
     }
 
     void SemearProdutos()
@@ -146,6 +152,20 @@ TEST_F(CancelaFPDao, ProductLookUpsRunOnlyTheirStatements)
     EXPECT_EQ(Comandos([] { TCancelaFPDao::ConsultarProduto("7895555555555"); }), 3);
     EXPECT_EQ(Comandos([] { TCancelaFPDao::ConsultarProduto("7899999999999"); }), 3);
     EXPECT_EQ(Comandos([] { TCancelaFPDao::ObterProdutoId("7891000100103"); }), 1);
+}
+
+TEST_F(CancelaFPDao, LookUpsUseTheIndexesDespiteLatin1Columns)
+{
+    // Text values arrive in the connection's character set; a comparison that converted the latin1 column
+    // instead of the value would read every row of the table.
+    SemearProdutos();
+    Banco->Executar("INSERT INTO venda_autorizacao_fp (pre_autorizacao, filial_id, produto_id, qtde_autorizada, "
+                    "qtde_apresentacao) VALUES ('1.234.567.890', 1, 1, 2, 30), ('9876543210', 1, 3, 1, 60)");
+    EXPECT_EQ(LeiturasSequenciais([] { TCancelaFPDao::ConsultarProduto("7895555555555"); }), 0);
+    // SHOW TABLES lists the folder's tables as rows of its own; the counts add nothing to it.
+    EXPECT_EQ(LeiturasSequenciais([] { TCancelaFPDao::LocalizarAutorizacao(1, "9876543210"); }),
+        LeiturasSequenciais([] { TCancelaFPDao::ExisteTabelaAutorizacao(); }));
+    EXPECT_EQ(LeiturasSequenciais([] { TCancelaFPDao::ConsultarProdutosAutorizacao(1, "9876543210"); }), 0);
 }
 
 TEST_F(CancelaFPDao, MontarSqlAutorizacao)
