@@ -56,6 +56,14 @@ TRespostaCaixa TCaixaMensagem::Mostrar(QWidget* dono, TIconeCaixa icone, const s
 
     if (!dono)
         dono = QApplication::activeWindow();
+    if (!dono) {
+        // No active window (the program is in the background): the first visible window owns the box.
+        for (QWidget* janela : QApplication::topLevelWidgets())
+            if (janela->isVisible() && janela->isWindow()) {
+                dono = janela;
+                break;
+            }
+    }
     QMessageBox caixa(IconeQt(icone), QString::fromStdString(titulo), TextoExibido(texto), QMessageBox::NoButton, dono);
     QPushButton* ok = nullptr;
     QPushButton* sim = nullptr;
