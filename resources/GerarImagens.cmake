@@ -1,0 +1,41 @@
+# Writes the C++ definitions of the pictures declared in Imagens.h: each PNG file of png/ as the hexadecimal
+# text of a picture stream (a length byte, the class name "TPNGObject", then the PNG file).
+#   cmake -DPASTA=<resources folder> -DSAIDA=<Imagens.cpp to write> -P GerarImagens.cmake
+include(${PASTA}/ListaImagens.cmake)
+
+set(classe "TPNGObject")
+string(LENGTH "${classe}" tamanho)
+string(HEX "${classe}" classeHex)
+math(EXPR tamanhoHex "${tamanho}" OUTPUT_FORMAT HEXADECIMAL)
+string(SUBSTRING "${tamanhoHex}" 2 -1 tamanhoHex)
+string(LENGTH "${tamanhoHex}" n)
+if(n EQUAL 1)
+    set(tamanhoHex "0${tamanhoHex}")
+endif()
+set(prefixo "${tamanhoHex}${classeHex}")
+
+set(texto "// Generated from resources/png by resources/GerarImagens.cmake; edit the PNG files, not this one.\n")
+string(APPEND texto "#include \"resources/Imagens.h\"\n\nnamespace Imagens {\n")
+list(LENGTH KYM_IMAGENS total)
+math(EXPR ultimo "${total} - 1")
+foreach(i RANGE 0 ${ultimo} 2)
+    math(EXPR j "${i} + 1")
+    list(GET KYM_IMAGENS ${i} nome)
+    list(GET KYM_IMAGENS ${j} arquivo)
+    file(READ "${PASTA}/png/${arquivo}.png" png HEX)
+    set(hexa "${prefixo}${png}")
+    string(TOUPPER "${hexa}" hexa)
+    string(APPEND texto "\nconst char* const ${nome} =")
+    string(LENGTH "${hexa}" n)
+    set(pos 0)
+    while(pos LESS n)
+        string(SUBSTRING "${hexa}" ${pos} 112 pedaco)
+        string(APPEND texto "\n    \"${pedaco}\"")
+        math(EXPR pos "${pos} + 112")
+    endwhile()
+    string(APPEND texto ";\n")
+endforeach()
+string(APPEND texto "\n} // namespace Imagens\n")
+
+# Rewritten only when it changes, so that a rebuild does not recompile it for nothing.
+file(CONFIGURE OUTPUT "${SAIDA}" CONTENT "${texto}" @ONLY)

@@ -1,0 +1,6 @@
+#include "ui/UConstantesKym.h"
+
+std::string TConstantesKymClass::NomeSistema()
+{
+    return "Quor KYM";
+}
