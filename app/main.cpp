@@ -2,11 +2,14 @@
 #include "app/TAplicacao.h"
 #include "app/TPerguntaCaixa.h"
 #include "cancel/UFMainCancelarFP.h"
+#include "ui/TShellQt.h"
 
 int main(int argc, char** argv)
 {
     TAplicacao aplicacao(argc, argv);
     TPerguntaCaixa pergunta;
+    TShellQt shell;
+    DefinirShell(&shell);
     int resultado = 0;
     {
         const auto janela = IniciarPrograma(pergunta);

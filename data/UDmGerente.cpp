@@ -75,8 +75,14 @@ std::unique_ptr<TMyQuery> TdmGerente::NovaConsulta()
 
 int TdmGerente::ExecutarSql(const std::string& sql)
 {
+    return ExecutarSql(sql, {});
+}
+
+int TdmGerente::ExecutarSql(const std::string& sql, const std::vector<TVariant>& parametros)
+{
     const auto consulta = NovaConsultaZeos();
     consulta->SQL = sql;
+    consulta->Params = parametros;
     consulta->ExecSQL();
     return static_cast<int>(consulta->RowsAffected());
 }

@@ -30,6 +30,8 @@ public:
     std::unique_ptr<TMyQuery> NovaConsultaZeos();
     std::unique_ptr<TMyQuery> NovaConsulta();
     int ExecutarSql(const std::string& sql);
+    // The same with the ":name" parameters bound by position.
+    int ExecutarSql(const std::string& sql, const std::vector<TVariant>& parametros);
     TVariant ConsultarValorZeos(const std::string& sql);
     TVariant ConsultarValorZeos(const std::string& sql, const TVariant& padrao);
     // First field of the first row, or `padrao` when there is no row or that field is null.

@@ -1,0 +1,81 @@
+#pragma once
+
+#include "ui/UParamsMensagemGenerica.h"
+
+#include <QDialog>
+#include <string>
+
+class QLabel;
+class QPushButton;
+class QTimer;
+class TRotuloClicavel;
+
+// The generic modal message dialog: an icon for the kind of message, a bold heading, an optional second
+// heading, the text, optional help-article lines, buttons that may wait a few seconds before they can be
+// used. It sizes itself to what it shows.
+class TfrmMensagemGenerica3 : public QDialog
+{
+    Q_OBJECT
+public:
+    // Modal results: 1 OK, 6 Yes, 7 No, 2 when closed from the title bar.
+    static constexpr int mrOk = 1;
+    static constexpr int mrCancel = 2;
+    static constexpr int mrYes = 6;
+    static constexpr int mrNo = 7;
+    static constexpr int LarguraProjeto = 483;
+    static constexpr int AlturaProjeto = 214;
+
+    TfrmMensagemGenerica3(QWidget* owner, const std::string& contexto);
+
+    // Shows the dialog for `param` and returns the operator's choice.
+    static int Exibir(const IParamMsg& param);
+
+    // The end of the waiting time: the buttons become usable.
+    void TimerTimer();
+
+    // Closing from the title bar (or Alt+F4) gives mrCancel.
+    void reject() override;
+
+protected:
+    void showEvent(QShowEvent* evento) override;
+    void keyPressEvent(QKeyEvent* evento) override;
+
+private:
+    void FormCreate();
+    void FormShow();
+    void Configurar(const TParamMsg& param);
+    void DefinirBotao(QPushButton* botao, const char* legenda, int resultado);
+    void CriarLinhaArtigo(const TArtigo& artigo, QWidget* parent);
+    void CriarLinhaLink(
+        QWidget* linha, const std::string& descricao, const std::string& endereco, unsigned char tipoArtigo);
+    void CriarLinhaImagem(
+        QWidget* linha, const std::string& descricao, const std::string& endereco, const QFont* fonte);
+    void ArtigoClick(const TRotuloClicavel* controle);
+    // Lays the parts out for the client width FLargura, growing the panels to their contents.
+    void Dispor();
+
+    std::string FContexto;
+    int FLargura = LarguraProjeto;
+    int FResultado1 = 0;
+    int FResultado2 = 0;
+
+    QWidget* pnlImagem;
+    QLabel* imgInformacao;
+    QLabel* imgErro;
+    QLabel* imgInterrogacao;
+    QLabel* imgAlerta;
+    QWidget* pnlRodape;
+    QPushButton* Button1;
+    QPushButton* Button2;
+    QWidget* pnlMensagem;
+    QWidget* pnlTitulo;
+    QLabel* lblTitulo;
+    QLabel* lblSubtitulo;
+    QWidget* pnlCorpoMensagem;
+    QWidget* Bevel1;
+    QWidget* Shape1;
+    QLabel* lblMensagem;
+    QWidget* pnlArtigos;
+    QWidget* pnlDuvida;
+    QTimer* Timer;
+};
