@@ -100,10 +100,12 @@ TEST(MensagemGenerica3, EachKindHasItsIconCaptionButtonsAndResults)
                 auto* b2 = Parte<QPushButton>(d, "Button2");
                 EXPECT_EQ(b1->isVisible(), *caso.botao1 != 0);
                 EXPECT_EQ(b2->isVisible(), *caso.botao2 != 0);
-                if (*caso.botao1)
+                if (*caso.botao1) {
                     EXPECT_EQ(b1->text().toStdString(), caso.botao1);
-                if (*caso.botao2)
+                }
+                if (*caso.botao2) {
                     EXPECT_EQ(b2->text().toStdString(), caso.botao2);
+                }
                 if (caso.captura)
                     teste::SalvarCaptura(d, caso.captura);
                 // Escape does nothing; only a button or the title bar ends the dialog.

@@ -72,8 +72,9 @@ TEST(PreAtendimento, CriptografarMatchesOpensslWithZeroFillingAndNoExtraBlock)
         EXPECT_EQ(cifrado, CriptografarComOpenssl(caso.texto));
         EXPECT_EQ(cifrado.size(), caso.tamanho);
         EXPECT_TRUE(cifrado.ends_with(caso.fim));
-        if (caso.fim == "=")
+        if (caso.fim == "=") {
             EXPECT_FALSE(cifrado.ends_with("=="));
+        }
     }
 }
 
