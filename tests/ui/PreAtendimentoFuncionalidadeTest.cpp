@@ -69,7 +69,9 @@ TEST(PreAtendimentoFuncionalidade, PictureSitsAtTheMarginsAndFollowsTheRightEdge
         EXPECT_EQ(f->Imagem()->geometry(), caso.esperado);
         EXPECT_EQ(f->Imagem()->toolTip(), "Precisa de ajuda?");
         EXPECT_EQ(f->Imagem()->cursor().shape(), Qt::PointingHandCursor);
+        // Anchored right: a wider window keeps the margin (Qt resizes a hidden window only when shown).
         janela.resize(900, 600);
+        janela.show();
         EXPECT_EQ(f->Imagem()->geometry(), caso.esperado.translated(100, 0));
     }
 }
