@@ -5,6 +5,7 @@
 #include "util/Texto.h"
 #include "util/util.h"
 
+#include <QEvent>
 #include <QString>
 #include <QTimer>
 #include <QWidget>
@@ -29,6 +30,7 @@ TPreAtendimentoNotificacao::TPreAtendimentoNotificacao(
     FTimerOcultar->setInterval(15000);
     connect(FTimerOcultar, &QTimer::timeout, this, &TPreAtendimentoNotificacao::TimerOcultarTimer);
     FTimerExibir->start();
+    FForm->installEventFilter(this);
 }
 
 TPreAtendimentoNotificacao::~TPreAtendimentoNotificacao() = default;
@@ -42,6 +44,16 @@ void TPreAtendimentoNotificacao::TimerExibirTimer()
     FBalao->Mostrar(
         FForm, ponto, QString::fromStdString(FTitulo), QString::fromStdString(QuebrarTexto(FMensagem, 100)));
     FTimerOcultar->start();
+}
+
+bool TPreAtendimentoNotificacao::eventFilter(QObject* objeto, QEvent* evento)
+{
+    if (objeto == FForm && evento->type() == QEvent::Hide) {
+        FTimerExibir->stop();
+        FTimerOcultar->stop();
+        FBalao->Ocultar();
+    }
+    return QObject::eventFilter(objeto, evento);
 }
 
 void TPreAtendimentoNotificacao::TimerOcultarTimer()

@@ -11,7 +11,8 @@ class TBalao;
 
 // A balloon notice shown once per operator, screen and text: about a second after it is created it points
 // at a control of the window, unless the operator has seen it there already; after 15 seconds in view it is
-// hidden and remembered in mensagens_sistema. Owned by the window.
+// hidden and remembered in mensagens_sistema. Owned by the window. When the window goes away before the time
+// is over, the balloon goes with it and nothing is remembered, so that the notice comes back next time.
 class TPreAtendimentoNotificacao : public QObject
 {
     Q_OBJECT
@@ -36,6 +37,9 @@ public:
     TBalao* Balao() const { return FBalao.get(); }
     QTimer* TimerExibir() const { return FTimerExibir; }
     QTimer* TimerOcultar() const { return FTimerOcultar; }
+
+protected:
+    bool eventFilter(QObject* objeto, QEvent* evento) override;
 
 private:
     QWidget* FForm;

@@ -131,6 +131,26 @@ TEST_F(PreAtendimentoNotificacao, AFailedCheckShowsNoBalloon)
     EXPECT_FALSE(n->TimerOcultar()->isActive());
 }
 
+TEST_F(PreAtendimentoNotificacao, AWindowClosedBeforeTheTimeIsOverRecordsNothing)
+{
+    TTela tela;
+    TNotificacao* n = tela.NovaNotificacao();
+    ASSERT_NE(n, nullptr);
+    n->TimerExibirTimer();
+    ASSERT_TRUE(n->Balao()->isVisible());
+    tela.Janela.hide();
+    EXPECT_FALSE(n->Balao()->isVisible());
+    EXPECT_FALSE(n->TimerOcultar()->isActive());
+    EXPECT_EQ(Linhas(), "0");
+
+    // So the next opening shows it again.
+    tela.Janela.show();
+    TNotificacao* outra = tela.NovaNotificacao();
+    ASSERT_NE(outra, nullptr);
+    outra->TimerExibirTimer();
+    EXPECT_TRUE(outra->Balao()->isVisible());
+}
+
 TEST(PreAtendimentoNotificacaoTexto, WrapsAtBlanksHyphensAndTabs)
 {
     const std::string palavras = std::string(60, 'a') + " " + std::string(60, 'b');
