@@ -7,7 +7,7 @@
 TAplicacao::TAplicacao(int& argc, char** argv)
     : QApplication(argc, argv)
 {
-    setApplicationDisplayName(QString::fromUtf8(Titulo));
+    // The task-bar text. Not the display name: Qt would append that to every window caption.
     setApplicationName(QString::fromUtf8(Titulo));
     // The screens are drawn for Arial 9 points; fontconfig maps it to the metric-compatible Liberation Sans.
     setFont(QFont(QStringLiteral("Arial"), 9));
