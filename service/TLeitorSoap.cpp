@@ -1,0 +1,775 @@
+#include "service/TLeitorSoap.h"
+
+#include "service/ExcecoesSoap.h"
+
+#include <libxml/parser.h>
+#include <libxml/parserInternals.h>
+
+#include <charconv>
+#include <cmath>
+#include <cstdint>
+#include <cstring>
+#include <limits>
+#include <mutex>
+#include <string>
+#include <strings.h>
+#include <unordered_map>
+#include <vector>
+
+namespace {
+
+constexpr const char* NsEnvelope = "http://schemas.xmlsoap.org/soap/envelope/";
+constexpr std::uint32_t Nenhum = UINT32_MAX;
+// Replies are a handful of levels deep; anything far deeper is not one.
+constexpr std::size_t ProfundidadeMaxima = 64;
+// Beyond this the arena offsets would not fit; the configured cap is far below it anyway.
+constexpr long long LimiteAbsoluto = 1LL << 30;
+
+const std::string MensagemNaoEnvelope = "A resposta do serviço não é um envelope SOAP 1.1 com um Body.";
+const std::string MensagemIlegivel = "A resposta do serviço não pôde ser lida.";
+
+[[noreturn]] void NaoEnvelope(const std::string& motivo)
+{
+    throw ERespostaSoapInvalida(MensagemNaoEnvelope + "\r\nMotivo: " + motivo);
+}
+
+[[noreturn]] void Ilegivel(const std::string& motivo)
+{
+    throw ERespostaSoapInvalida(MensagemIlegivel + "\r\nMotivo: " + motivo);
+}
+
+bool Igual(const xmlChar* a, const char* b)
+{
+    return a && std::strcmp(reinterpret_cast<const char*>(a), b) == 0;
+}
+
+bool EhXsi(const xmlChar* uri)
+{
+    return Igual(uri, "http://www.w3.org/2001/XMLSchema-instance")
+        || Igual(uri, "http://www.w3.org/2000/10/XMLSchema-instance")
+        || Igual(uri, "http://www.w3.org/1999/XMLSchema-instance");
+}
+
+std::string_view SemBrancos(std::string_view s)
+{
+    while (!s.empty() && (s.front() == ' ' || s.front() == '\t' || s.front() == '\r' || s.front() == '\n')) {
+        s.remove_prefix(1);
+    }
+    while (!s.empty() && (s.back() == ' ' || s.back() == '\t' || s.back() == '\r' || s.back() == '\n')) {
+        s.remove_suffix(1);
+    }
+    return s;
+}
+
+void EscaparPara(std::string& s, const char* p, std::size_t n, bool atributo)
+{
+    for (std::size_t i = 0; i < n; ++i) {
+        switch (p[i]) {
+        case '<':
+            s += "&lt;";
+            break;
+        case '>':
+            s += "&gt;";
+            break;
+        case '&':
+            s += "&amp;";
+            break;
+        case '"':
+            if (atributo) {
+                s += "&quot;";
+                break;
+            }
+            [[fallthrough]];
+        default:
+            s += p[i];
+        }
+    }
+}
+
+// ---------------------------------------------------------------------------------------------------------
+// The reply as a compact tree: what decoding needs of each element and nothing more, a few dozen bytes per
+// element plus its text, so that reading a reply costs a small multiple of its size.
+
+enum : std::uint8_t
+{
+    FlagNil = 1,
+    FlagHref = 2,
+    FlagNsEnvelope = 4,
+};
+
+struct TElemento
+{
+    const xmlChar* Nome = nullptr; // local name, owned by the parser's dictionary
+    std::uint32_t PrimeiroFilho = Nenhum;
+    std::uint32_t ProximoIrmao = Nenhum;
+    // Character content (only for elements without element children) and href value, in the arena.
+    std::uint32_t Texto = 0;
+    std::uint32_t TamTexto = 0;
+    std::uint32_t Href = 0;
+    std::uint32_t TamHref = 0;
+    std::uint8_t Flags = 0;
+};
+
+struct TAberto
+{
+    std::uint32_t Indice;
+    std::uint32_t UltimoFilho = Nenhum;
+};
+
+struct TId
+{
+    std::uint32_t Inicio;
+    std::uint32_t Tamanho;
+    std::uint32_t Elemento;
+};
+
+class TArvore
+{
+public:
+    std::vector<TElemento> Elementos;
+    std::string Arena;
+    std::vector<TId> Ids;
+    std::string Erro; // the first problem met while parsing
+    bool Recusado = false; // stopped by us, Erro says why
+    // The markup inside the detail element of a Fault that is the Body's first element.
+    std::string Detalhe;
+    xmlParserCtxtPtr Contexto = nullptr;
+
+    void Iniciar(const xmlChar* nome, const xmlChar* uri, int quantidadeNs, const xmlChar** namespaces,
+        int quantidadeAtributos, const xmlChar** atributos, const xmlChar* prefixo)
+    {
+        if (FAbertos.size() >= ProfundidadeMaxima) {
+            Recusar("os elementos estão aninhados a mais de " + std::to_string(ProfundidadeMaxima) + " níveis");
+            return;
+        }
+        const auto indice = static_cast<std::uint32_t>(Elementos.size());
+        TElemento& e = Elementos.emplace_back();
+        e.Nome = nome;
+        if (Igual(uri, NsEnvelope)) {
+            e.Flags |= FlagNsEnvelope;
+        }
+        const bool primeiroDoPai = !FAbertos.empty() && FAbertos.back().UltimoFilho == Nenhum;
+        if (!FAbertos.empty()) {
+            TAberto& pai = FAbertos.back();
+            if (pai.UltimoFilho == Nenhum) {
+                Elementos[pai.Indice].PrimeiroFilho = indice;
+            } else {
+                Elementos[pai.UltimoFilho].ProximoIrmao = indice;
+            }
+            pai.UltimoFilho = indice;
+        }
+        for (int i = 0; i < quantidadeAtributos; ++i) {
+            const xmlChar* const* a = atributos + 5 * i;
+            const char* valor = reinterpret_cast<const char*>(a[3]);
+            const auto tamanho = static_cast<std::size_t>(a[4] - a[3]);
+            if (a[2] == nullptr && Igual(a[0], "id")) {
+                Ids.push_back({Guardar(valor, tamanho), static_cast<std::uint32_t>(tamanho), indice});
+            } else if (a[2] == nullptr && Igual(a[0], "href")) {
+                Elementos[indice].Href = Guardar(valor, tamanho);
+                Elementos[indice].TamHref = static_cast<std::uint32_t>(tamanho);
+                Elementos[indice].Flags |= FlagHref;
+            } else if (Igual(a[0], "nil") && EhXsi(a[2])) {
+                const std::string_view v = SemBrancos(std::string_view(valor, tamanho));
+                if (v == "true" || v == "1") {
+                    Elementos[indice].Flags |= FlagNil;
+                }
+            }
+        }
+        const std::size_t nivel = FAbertos.size();
+        FAbertos.push_back({indice});
+        if (FTextos.size() <= nivel) {
+            FTextos.resize(nivel + 1);
+        }
+        FTextos[nivel].clear();
+
+        if (FNivelDetalhe != Nenhum) {
+            AbrirNoDetalhe(nome, prefixo, quantidadeNs, namespaces, quantidadeAtributos, atributos);
+        } else if (nivel == 2 && primeiroDoPai) {
+            FFaultNoBody = Igual(nome, "Fault") ? indice : Nenhum;
+        } else if (nivel == 3 && !FDetalheLido && Igual(nome, "detail") && DentroDeFault()) {
+            FNivelDetalhe = static_cast<std::uint32_t>(nivel);
+            FDetalheLido = true;
+        }
+    }
+
+    void Terminar(const xmlChar* nome, const xmlChar* prefixo)
+    {
+        if (FAbertos.empty()) {
+            return;
+        }
+        const std::size_t nivel = FAbertos.size() - 1;
+        TElemento& e = Elementos[FAbertos.back().Indice];
+        if (FAbertos.back().UltimoFilho == Nenhum) {
+            const std::string& texto = FTextos[nivel];
+            e.Texto = Guardar(texto.data(), texto.size());
+            e.TamTexto = static_cast<std::uint32_t>(texto.size());
+        }
+        if (FNivelDetalhe != Nenhum) {
+            if (nivel == FNivelDetalhe) {
+                FNivelDetalhe = Nenhum;
+            } else {
+                Detalhe += "</";
+                if (prefixo) {
+                    Detalhe += reinterpret_cast<const char*>(prefixo);
+                    Detalhe += ':';
+                }
+                Detalhe += reinterpret_cast<const char*>(nome);
+                Detalhe += '>';
+            }
+        }
+        FAbertos.pop_back();
+    }
+
+    void Caracteres(const xmlChar* texto, int tamanho)
+    {
+        if (FAbertos.empty()) {
+            return;
+        }
+        // Text beside element children (indentation, mostly) is of no use to any field.
+        if (FAbertos.back().UltimoFilho == Nenhum) {
+            FTextos[FAbertos.size() - 1].append(reinterpret_cast<const char*>(texto), tamanho);
+        }
+        if (FNivelDetalhe != Nenhum) {
+            EscaparPara(Detalhe, reinterpret_cast<const char*>(texto), tamanho, false);
+        }
+    }
+
+    void Recusar(const std::string& motivo)
+    {
+        if (!Recusado) {
+            Recusado = true;
+            Erro = motivo;
+        }
+        xmlStopParser(Contexto);
+    }
+
+private:
+    std::vector<TAberto> FAbertos;
+    std::vector<std::string> FTextos; // the text gathered so far, one per open level
+    std::uint32_t FNivelDetalhe = Nenhum;
+    std::uint32_t FFaultNoBody = Nenhum;
+    bool FDetalheLido = false;
+
+    std::uint32_t Guardar(const char* p, std::size_t n)
+    {
+        const auto inicio = static_cast<std::uint32_t>(Arena.size());
+        Arena.append(p, n);
+        return inicio;
+    }
+
+    // Level 3 element whose parent is the Fault that opens the Body of the Envelope.
+    bool DentroDeFault() const
+    {
+        if (FAbertos.size() != 4 || FFaultNoBody == Nenhum || FAbertos[2].Indice != FFaultNoBody) {
+            return false;
+        }
+        const TElemento& envelope = Elementos[FAbertos[0].Indice];
+        const TElemento& body = Elementos[FAbertos[1].Indice];
+        return (envelope.Flags & FlagNsEnvelope) && Igual(envelope.Nome, "Envelope") && (body.Flags & FlagNsEnvelope)
+            && Igual(body.Nome, "Body");
+    }
+
+    void AbrirNoDetalhe(const xmlChar* nome, const xmlChar* prefixo, int quantidadeNs, const xmlChar** namespaces,
+        int quantidadeAtributos, const xmlChar** atributos)
+    {
+        auto qualificado = [this](const xmlChar* p, const xmlChar* n) {
+            if (p) {
+                Detalhe += reinterpret_cast<const char*>(p);
+                Detalhe += ':';
+            }
+            Detalhe += reinterpret_cast<const char*>(n);
+        };
+        Detalhe += '<';
+        qualificado(prefixo, nome);
+        for (int i = 0; i < quantidadeNs; ++i) {
+            Detalhe += " xmlns";
+            if (namespaces[2 * i]) {
+                Detalhe += ':';
+                Detalhe += reinterpret_cast<const char*>(namespaces[2 * i]);
+            }
+            Detalhe += "=\"";
+            const char* uri = reinterpret_cast<const char*>(namespaces[2 * i + 1]);
+            EscaparPara(Detalhe, uri, uri ? std::strlen(uri) : 0, true);
+            Detalhe += '"';
+        }
+        for (int i = 0; i < quantidadeAtributos; ++i) {
+            const xmlChar* const* a = atributos + 5 * i;
+            Detalhe += ' ';
+            qualificado(a[1], a[0]);
+            Detalhe += "=\"";
+            EscaparPara(Detalhe, reinterpret_cast<const char*>(a[3]), static_cast<std::size_t>(a[4] - a[3]), true);
+            Detalhe += '"';
+        }
+        Detalhe += '>';
+    }
+};
+
+// SAX callbacks: no exception may cross the parser's C frames, so a failure stops the parser instead.
+TArvore& ArvoreDe(void* contexto)
+{
+    return *static_cast<TArvore*>(contexto);
+}
+
+void AoIniciar(void* contexto, const xmlChar* nome, const xmlChar* prefixo, const xmlChar* uri, int quantidadeNs,
+    const xmlChar** namespaces, int quantidadeAtributos, int, const xmlChar** atributos)
+{
+    TArvore& arvore = ArvoreDe(contexto);
+    try {
+        arvore.Iniciar(nome, uri, quantidadeNs, namespaces, quantidadeAtributos, atributos, prefixo);
+    } catch (const std::exception&) {
+        arvore.Recusar("memória insuficiente");
+    }
+}
+
+void AoTerminar(void* contexto, const xmlChar* nome, const xmlChar* prefixo, const xmlChar*)
+{
+    TArvore& arvore = ArvoreDe(contexto);
+    try {
+        arvore.Terminar(nome, prefixo);
+    } catch (const std::exception&) {
+        arvore.Recusar("memória insuficiente");
+    }
+}
+
+void AoLerTexto(void* contexto, const xmlChar* texto, int tamanho)
+{
+    TArvore& arvore = ArvoreDe(contexto);
+    try {
+        arvore.Caracteres(texto, tamanho);
+    } catch (const std::exception&) {
+        arvore.Recusar("memória insuficiente");
+    }
+}
+
+// A SOAP message carries no document type declaration; refusing it here means no entity of any kind is
+// ever declared, so none can be expanded.
+void AoLerDoctype(void* contexto, const xmlChar*, const xmlChar*, const xmlChar*)
+{
+    ArvoreDe(contexto).Recusar("o documento traz uma declaração DOCTYPE, que não é aceita");
+}
+
+void AoErro(void* contexto, xmlErrorPtr erro)
+{
+    TArvore& arvore = ArvoreDe(contexto);
+    if (!arvore.Erro.empty() || !erro || erro->level < XML_ERR_ERROR) {
+        return;
+    }
+    std::string mensagem = erro->message ? erro->message : "erro de sintaxe";
+    while (!mensagem.empty() && (mensagem.back() == '\n' || mensagem.back() == ' ')) {
+        mensagem.pop_back();
+    }
+    arvore.Erro = "XML malformado na linha " + std::to_string(erro->line) + ": " + mensagem;
+}
+
+struct TFonte
+{
+    const char* Dados;
+    std::size_t Resta;
+};
+
+int LerFonte(void* contexto, char* destino, int tamanho)
+{
+    auto& fonte = *static_cast<TFonte*>(contexto);
+    const std::size_t n = std::min(fonte.Resta, static_cast<std::size_t>(tamanho));
+    std::memcpy(destino, fonte.Dados, n);
+    fonte.Dados += n;
+    fonte.Resta -= n;
+    return static_cast<int>(n);
+}
+
+int FecharFonte(void*)
+{
+    return 0;
+}
+
+struct TLiberarDicionario
+{
+    void operator()(xmlDict* d) const { xmlDictFree(d); }
+};
+
+// Start tags in the text: an upper bound of the elements, so the tree never regrows while parsing.
+std::size_t ContarAberturas(std::string_view s)
+{
+    std::size_t n = 0;
+    const char* p = s.data();
+    const char* fim = p + s.size();
+    while ((p = static_cast<const char*>(std::memchr(p, '<', fim - p))) != nullptr) {
+        ++p;
+        if (p < fim && *p != '/' && *p != '!' && *p != '?') {
+            ++n;
+        }
+    }
+    return n;
+}
+
+// Parses `resposta` into `arvore`; returns the parser dictionary that owns the element names.
+std::unique_ptr<xmlDict, TLiberarDicionario> Analisar(std::string_view resposta, TArvore& arvore)
+{
+    static std::once_flag iniciado;
+    std::call_once(iniciado, [] { xmlInitParser(); });
+
+    xmlSAXHandler sax;
+    std::memset(&sax, 0, sizeof sax);
+    sax.initialized = XML_SAX2_MAGIC;
+    sax.startElementNs = AoIniciar;
+    sax.endElementNs = AoTerminar;
+    sax.characters = AoLerTexto;
+    sax.ignorableWhitespace = AoLerTexto;
+    sax.cdataBlock = AoLerTexto;
+    sax.internalSubset = AoLerDoctype;
+    sax.serror = AoErro;
+
+    arvore.Elementos.reserve(ContarAberturas(resposta) + 1);
+    TFonte fonte {resposta.data(), resposta.size()};
+    xmlParserCtxtPtr ctxt = xmlCreateIOParserCtxt(&sax, &arvore, LerFonte, FecharFonte, &fonte, XML_CHAR_ENCODING_NONE);
+    if (!ctxt) {
+        Ilegivel("o analisador XML não pôde ser criado");
+    }
+    xmlCtxtUseOptions(ctxt, XML_PARSE_NONET);
+    // Whatever the process-wide defaults say: no entity substitution, no external subset, no validation.
+    ctxt->replaceEntities = 0;
+    ctxt->loadsubset = 0;
+    ctxt->validate = 0;
+    arvore.Contexto = ctxt;
+    xmlParseDocument(ctxt);
+    const bool bemFormado = ctxt->wellFormed != 0;
+    std::unique_ptr<xmlDict, TLiberarDicionario> dicionario(ctxt->dict);
+    xmlDictReference(ctxt->dict);
+    arvore.Contexto = nullptr;
+    xmlFreeParserCtxt(ctxt);
+
+    if (arvore.Recusado) {
+        NaoEnvelope(arvore.Erro);
+    }
+    if (!bemFormado || arvore.Elementos.empty()) {
+        NaoEnvelope(arvore.Erro.empty() ? std::string("o documento não é XML bem formado") : arvore.Erro);
+    }
+    return dicionario;
+}
+
+// ---------------------------------------------------------------------------------------------------------
+
+bool LerDouble(std::string_view texto, double& valor)
+{
+    const std::string_view s = SemBrancos(texto);
+    if (s == "NaN") {
+        valor = std::numeric_limits<double>::quiet_NaN();
+        return true;
+    }
+    if (s == "INF" || s == "+INF") {
+        valor = std::numeric_limits<double>::infinity();
+        return true;
+    }
+    if (s == "-INF") {
+        valor = -std::numeric_limits<double>::infinity();
+        return true;
+    }
+    std::string_view numero = s;
+    if (!numero.empty() && numero.front() == '+') {
+        numero.remove_prefix(1);
+    }
+    // Only the xsd:double lexical form: digits, one sign, ".", exponent; never "inf", "nan" or hex.
+    if (numero.empty() || numero.front() == '+' || numero.find_first_not_of("0123456789.eE+-") != numero.npos
+        || (numero.front() == '-' && numero.size() > 1 && numero[1] == '+')) {
+        return false;
+    }
+    const auto r = std::from_chars(numero.data(), numero.data() + numero.size(), valor, std::chars_format::general);
+    return r.ec == std::errc() && r.ptr == numero.data() + numero.size();
+}
+
+bool LerInteiro(std::string_view texto, std::int32_t& valor)
+{
+    std::string_view s = SemBrancos(texto);
+    if (!s.empty() && s.front() == '+') {
+        s.remove_prefix(1);
+        if (!s.empty() && s.front() == '-') {
+            return false;
+        }
+    }
+    const auto r = std::from_chars(s.data(), s.data() + s.size(), valor);
+    return !s.empty() && r.ec == std::errc() && r.ptr == s.data() + s.size();
+}
+
+class TDecodificador
+{
+public:
+    TDecodificador(const TArvore& arvore, std::size_t tamanhoResposta)
+        : A(arvore)
+    {
+        FIds.reserve(A.Ids.size());
+        for (const TId& id : A.Ids) {
+            FIds.emplace(std::string_view(A.Arena.data() + id.Inicio, id.Tamanho), id.Elemento);
+        }
+        // What a reply may produce: a legitimate one makes about as much as it is long. References repeated
+        // to multiply a small reply into a huge object tree run out of this first.
+        FOrcamento = 4 * tamanhoResposta + (1u << 16);
+    }
+
+    std::unique_ptr<TRemotavel> Decodificar(const TInfoTipo& tipoRetorno)
+    {
+        const TElemento& envelope = A.Elementos[0];
+        if (!(envelope.Flags & FlagNsEnvelope) || !Igual(envelope.Nome, "Envelope")) {
+            NaoEnvelope("o elemento raiz é '" + std::string(reinterpret_cast<const char*>(envelope.Nome))
+                + "', não o Envelope do SOAP 1.1");
+        }
+        std::uint32_t body = Nenhum;
+        int bodies = 0;
+        for (std::uint32_t f = envelope.PrimeiroFilho; f != Nenhum; f = A.Elementos[f].ProximoIrmao) {
+            const TElemento& e = A.Elementos[f];
+            if ((e.Flags & FlagNsEnvelope) && Igual(e.Nome, "Body")) {
+                body = f;
+                ++bodies;
+            }
+        }
+        if (bodies != 1) {
+            NaoEnvelope(bodies == 0 ? "o envelope não tem Body" : "o envelope tem mais de um Body");
+        }
+        const std::uint32_t resposta = A.Elementos[body].PrimeiroFilho;
+        if (resposta == Nenhum) {
+            Ilegivel("o Body não contém o elemento de resposta");
+        }
+        if (Igual(A.Elementos[resposta].Nome, "Fault")) {
+            LancarFault(resposta);
+        }
+
+        const std::uint32_t retorno = ElementoDeRetorno(resposta);
+        if (retorno == Nenhum) {
+            return nullptr;
+        }
+        const std::uint32_t alvo = Resolver(retorno);
+        if (Nulo(retorno) || Nulo(alvo)) {
+            return nullptr;
+        }
+        std::unique_ptr<TRemotavel> objeto = tipoRetorno.Criar();
+        Objeto(alvo, *objeto, tipoRetorno);
+        return objeto;
+    }
+
+private:
+    const TArvore& A;
+    std::unordered_map<std::string_view, std::uint32_t> FIds;
+    // Final target of each href-carrying element once followed (Nenhum: not yet; EmCurso: being followed).
+    std::vector<std::uint32_t> FResolvido;
+    static constexpr std::uint32_t EmCurso = Nenhum - 1;
+    std::vector<std::uint32_t> FPilha; // objects being decoded, to tell a cycle from a shared object
+    std::size_t FOrcamento;
+
+    std::string_view Texto(const TElemento& e) const { return {A.Arena.data() + e.Texto, e.TamTexto}; }
+    std::string Nome(std::uint32_t e) const { return reinterpret_cast<const char*>(A.Elementos[e].Nome); }
+    bool Nulo(std::uint32_t e) const { return A.Elementos[e].Flags & FlagNil; }
+
+    void Gastar(std::size_t quanto)
+    {
+        if (quanto > FOrcamento) {
+            Ilegivel("a resposta repete referências além do que o seu tamanho justifica");
+        }
+        FOrcamento -= quanto;
+    }
+
+    [[noreturn]] void LancarFault(std::uint32_t fault)
+    {
+        std::string codigo;
+        std::string texto;
+        std::string ator;
+        for (std::uint32_t f = A.Elementos[fault].PrimeiroFilho; f != Nenhum; f = A.Elementos[f].ProximoIrmao) {
+            const TElemento& e = A.Elementos[f];
+            if (Igual(e.Nome, "faultcode")) {
+                codigo = Texto(e);
+            } else if (Igual(e.Nome, "faultstring")) {
+                texto = Texto(e);
+            } else if (Igual(e.Nome, "faultactor")) {
+                ator = Texto(e);
+            }
+        }
+        std::string mensagem = texto;
+        if (SemBrancos(mensagem).empty()) {
+            mensagem = "O serviço recusou a requisição sem dar o motivo (faultcode '" + codigo + "').";
+        }
+        throw ESOAPFault(mensagem, codigo, ator, A.Detalhe);
+    }
+
+    // The response element's only element child; among several, the one named Result or Return.
+    std::uint32_t ElementoDeRetorno(std::uint32_t resposta) const
+    {
+        const std::uint32_t primeiro = A.Elementos[resposta].PrimeiroFilho;
+        if (primeiro == Nenhum || A.Elementos[primeiro].ProximoIrmao == Nenhum) {
+            return primeiro;
+        }
+        for (std::uint32_t f = primeiro; f != Nenhum; f = A.Elementos[f].ProximoIrmao) {
+            const char* nome = reinterpret_cast<const char*>(A.Elementos[f].Nome);
+            if (strcasecmp(nome, "result") == 0 || strcasecmp(nome, "return") == 0) {
+                return f;
+            }
+        }
+        Ilegivel(
+            "o elemento de resposta '" + Nome(resposta) + "' tem vários filhos e nenhum se chama Result ou Return");
+    }
+
+    // The element `e` stands for: itself, or what its href chain ends at.
+    std::uint32_t Resolver(std::uint32_t e)
+    {
+        if (!(A.Elementos[e].Flags & FlagHref)) {
+            return e;
+        }
+        if (FResolvido.empty()) {
+            FResolvido.assign(A.Elementos.size(), Nenhum);
+        }
+        std::vector<std::uint32_t> caminho;
+        std::uint32_t atual = e;
+        std::uint32_t final;
+        for (;;) {
+            const TElemento& el = A.Elementos[atual];
+            if (!(el.Flags & FlagHref)) {
+                final = atual;
+                break;
+            }
+            if (FResolvido[atual] == EmCurso) {
+                Ilegivel("a referência href=\"" + std::string(A.Arena, el.Href, el.TamHref) + "\" é circular");
+            }
+            if (FResolvido[atual] != Nenhum) {
+                final = FResolvido[atual];
+                break;
+            }
+            FResolvido[atual] = EmCurso;
+            caminho.push_back(atual);
+            const std::string_view href(A.Arena.data() + el.Href, el.TamHref);
+            if (href.empty() || href.front() != '#') {
+                Ilegivel("a referência href=\"" + std::string(href) + "\" não aponta para um elemento da resposta");
+            }
+            const auto achado = FIds.find(href.substr(1));
+            if (achado == FIds.end()) {
+                Ilegivel("a referência href=\"" + std::string(href) + "\" aponta para um id que não existe");
+            }
+            atual = achado->second;
+        }
+        for (std::uint32_t c : caminho) {
+            FResolvido[c] = final;
+        }
+        return final;
+    }
+
+    void Objeto(std::uint32_t elemento, TRemotavel& objeto, const TInfoTipo& tipo)
+    {
+        for (std::uint32_t aberto : FPilha) {
+            if (aberto == elemento) {
+                Ilegivel("o objeto '" + Nome(elemento) + "' contém a si mesmo (referência circular)");
+            }
+        }
+        FPilha.push_back(elemento);
+        Gastar(64);
+        const std::vector<TCampoDTO>& campos = tipo.Campos();
+        std::size_t esperado = 0; // fields usually come in table order
+        for (std::uint32_t f = A.Elementos[elemento].PrimeiroFilho; f != Nenhum; f = A.Elementos[f].ProximoIrmao) {
+            const char* nome = reinterpret_cast<const char*>(A.Elementos[f].Nome);
+            int indice;
+            if (esperado < campos.size() && std::strcmp(campos[esperado].Nome, nome) == 0) {
+                indice = static_cast<int>(esperado);
+            } else {
+                indice = tipo.IndiceCampo(nome, std::strlen(nome));
+                if (indice < 0) {
+                    continue;
+                }
+            }
+            esperado = static_cast<std::size_t>(indice) + 1;
+            Campo(f, objeto, campos[indice]);
+        }
+        FPilha.pop_back();
+    }
+
+    [[noreturn]] void ValorInvalido(const TCampoDTO& campo, std::string_view texto, const char* tipo)
+    {
+        Ilegivel("o campo '" + std::string(campo.Nome) + "' traz '" + std::string(texto.substr(0, 64))
+            + "', que não é um " + tipo + " válido");
+    }
+
+    void Campo(std::uint32_t elemento, TRemotavel& objeto, const TCampoDTO& campo)
+    {
+        const std::uint32_t alvo = Resolver(elemento);
+        if (Nulo(elemento) || Nulo(alvo)) {
+            return;
+        }
+        const TElemento& e = A.Elementos[alvo];
+        const std::string_view texto = Texto(e);
+        Gastar(16 + texto.size());
+        switch (campo.Tipo) {
+        case TTipoCampo::Texto:
+            campo.De<std::string>(objeto).assign(texto);
+            return;
+        case TTipoCampo::Double: {
+            double valor;
+            if (SemBrancos(texto).empty()) {
+                return;
+            }
+            if (!LerDouble(texto, valor)) {
+                ValorInvalido(campo, texto, "número (xsd:double)");
+            }
+            campo.De<double>(objeto) = valor;
+            return;
+        }
+        case TTipoCampo::Inteiro: {
+            std::int32_t valor;
+            if (SemBrancos(texto).empty()) {
+                return;
+            }
+            if (!LerInteiro(texto, valor)) {
+                ValorInvalido(campo, texto, "inteiro (xsd:int)");
+            }
+            campo.De<std::int32_t>(objeto) = valor;
+            return;
+        }
+        case TTipoCampo::DataHora: {
+            if (SemBrancos(texto).empty()) {
+                return;
+            }
+            try {
+                campo.De<std::unique_ptr<TDataHora>>(objeto) = std::make_unique<TDataHora>(TDataHora::DeXsd(texto));
+            } catch (const EConvertError&) {
+                ValorInvalido(campo, texto, "data/hora (xsd:dateTime)");
+            }
+            return;
+        }
+        case TTipoCampo::Array: {
+            void* membro = campo.Endereco(objeto);
+            const TInfoArray& array = *campo.Array;
+            const TInfoTipo& tipoElemento = array.TipoElemento();
+            array.Limpar(membro);
+            std::size_t quantidade = 0;
+            for (std::uint32_t f = e.PrimeiroFilho; f != Nenhum; f = A.Elementos[f].ProximoIrmao) {
+                ++quantidade;
+            }
+            Gastar(quantidade * 16);
+            array.Reservar(membro, quantidade);
+            FPilha.push_back(alvo);
+            for (std::uint32_t f = e.PrimeiroFilho; f != Nenhum; f = A.Elementos[f].ProximoIrmao) {
+                // A nil item still holds its place, as an object with its defaults.
+                TRemotavel& item = array.Acrescentar(membro);
+                const std::uint32_t alvoItem = Resolver(f);
+                if (!Nulo(f) && !Nulo(alvoItem)) {
+                    Objeto(alvoItem, item, tipoElemento);
+                }
+            }
+            FPilha.pop_back();
+            return;
+        }
+        }
+    }
+};
+
+} // namespace
+
+std::unique_ptr<TRemotavel> TLeitorSoap::LerResposta(
+    std::string_view resposta, const TInfoTipo& tipoRetorno, long long limiteBytes)
+{
+    const long long limite = std::min(limiteBytes, LimiteAbsoluto);
+    if (static_cast<long long>(resposta.size()) > limite) {
+        throw ERespostaSoapInvalida("A resposta do serviço tem " + std::to_string(resposta.size())
+            + " bytes, acima do máximo aceito de " + std::to_string(limite) + " bytes.");
+    }
+    if (resposta.empty()) {
+        NaoEnvelope("a resposta está vazia");
+    }
+    TArvore arvore;
+    const auto dicionario = Analisar(resposta, arvore);
+    TDecodificador decodificador(arvore, resposta.size());
+    return decodificador.Decodificar(tipoRetorno);
+}
