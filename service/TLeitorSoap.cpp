@@ -467,10 +467,12 @@ bool LerDouble(std::string_view texto, double& valor)
     std::string_view numero = s;
     if (!numero.empty() && numero.front() == '+') {
         numero.remove_prefix(1);
+        if (!numero.empty() && (numero.front() == '-' || numero.front() == '+')) {
+            return false;
+        }
     }
-    // Only the xsd:double lexical form: digits, one sign, ".", exponent; never "inf", "nan" or hex.
-    if (numero.empty() || numero.front() == '+' || numero.find_first_not_of("0123456789.eE+-") != numero.npos
-        || (numero.front() == '-' && numero.size() > 1 && numero[1] == '+')) {
+    // Only the xsd:double lexical form: sign, digits, ".", exponent; never "inf", "nan" or hex.
+    if (numero.empty() || numero.find_first_not_of("0123456789.eE+-") != numero.npos) {
         return false;
     }
     const auto r = std::from_chars(numero.data(), numero.data() + numero.size(), valor, std::chars_format::general);
