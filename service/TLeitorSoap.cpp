@@ -351,7 +351,7 @@ void AoLerDoctype(void* contexto, const xmlChar*, const xmlChar*, const xmlChar*
 void AoErro(void* contexto, xmlErrorPtr erro)
 {
     TArvore& arvore = ArvoreDe(contexto);
-    if (!arvore.Erro.empty() || !erro || erro->level < XML_ERR_ERROR) {
+    if (!arvore.Erro.empty() || !erro || erro->level < XML_ERR_FATAL) {
         return;
     }
     std::string mensagem = erro->message ? erro->message : "erro de sintaxe";
@@ -359,27 +359,6 @@ void AoErro(void* contexto, xmlErrorPtr erro)
         mensagem.pop_back();
     }
     arvore.Erro = "XML malformado na linha " + std::to_string(erro->line) + ": " + mensagem;
-}
-
-struct TFonte
-{
-    const char* Dados;
-    std::size_t Resta;
-};
-
-int LerFonte(void* contexto, char* destino, int tamanho)
-{
-    auto& fonte = *static_cast<TFonte*>(contexto);
-    const std::size_t n = std::min(fonte.Resta, static_cast<std::size_t>(tamanho));
-    std::memcpy(destino, fonte.Dados, n);
-    fonte.Dados += n;
-    fonte.Resta -= n;
-    return static_cast<int>(n);
-}
-
-int FecharFonte(void*)
-{
-    return 0;
 }
 
 struct TLiberarDicionario
@@ -420,12 +399,14 @@ std::unique_ptr<xmlDict, TLiberarDicionario> Analisar(std::string_view resposta,
     sax.serror = AoErro;
 
     arvore.Elementos.reserve(ContarAberturas(resposta) + 1);
-    TFonte fonte {resposta.data(), resposta.size()};
-    xmlParserCtxtPtr ctxt = xmlCreateIOParserCtxt(&sax, &arvore, LerFonte, FecharFonte, &fonte, XML_CHAR_ENCODING_NONE);
+    // The parser works on its own copy of the bytes (it may move them around while it reads).
+    xmlParserCtxtPtr ctxt = xmlCreateMemoryParserCtxt(resposta.data(), static_cast<int>(resposta.size()));
     if (!ctxt) {
-        Ilegivel("o analisador XML não pôde ser criado");
+        Ilegivel("memória insuficiente para o analisador XML");
     }
     xmlCtxtUseOptions(ctxt, XML_PARSE_NONET);
+    *ctxt->sax = sax;
+    ctxt->userData = &arvore;
     // Whatever the process-wide defaults say: no entity substitution, no external subset, no validation.
     ctxt->replaceEntities = 0;
     ctxt->loadsubset = 0;
