@@ -102,11 +102,10 @@ struct TElemento
     const xmlChar* Nome = nullptr; // local name, owned by the parser's dictionary
     std::uint32_t PrimeiroFilho = Nenhum;
     std::uint32_t ProximoIrmao = Nenhum;
-    // Character content (only for elements without element children) and href value, in the arena.
+    // In the arena: the href value when FlagHref is set (the element then stands for another one and its own
+    // content does not count), else the character content of an element without element children.
     std::uint32_t Texto = 0;
     std::uint32_t TamTexto = 0;
-    std::uint32_t Href = 0;
-    std::uint32_t TamHref = 0;
     std::uint8_t Flags = 0;
 };
 
@@ -162,11 +161,11 @@ public:
             const xmlChar* const* a = atributos + 5 * i;
             const char* valor = reinterpret_cast<const char*>(a[3]);
             const auto tamanho = static_cast<std::size_t>(a[4] - a[3]);
-            if (a[2] == nullptr && Igual(a[0], "id")) {
+            if (a[2] == nullptr && Igual(a[0], "id") && DentroDoBody()) {
                 Ids.push_back({Guardar(valor, tamanho), static_cast<std::uint32_t>(tamanho), indice});
             } else if (a[2] == nullptr && Igual(a[0], "href")) {
-                Elementos[indice].Href = Guardar(valor, tamanho);
-                Elementos[indice].TamHref = static_cast<std::uint32_t>(tamanho);
+                Elementos[indice].Texto = Guardar(valor, tamanho);
+                Elementos[indice].TamTexto = static_cast<std::uint32_t>(tamanho);
                 Elementos[indice].Flags |= FlagHref;
             } else if (Igual(a[0], "nil") && EhXsi(a[2])) {
                 const std::string_view v = SemBrancos(std::string_view(valor, tamanho));
@@ -199,7 +198,7 @@ public:
         }
         const std::size_t nivel = FAbertos.size() - 1;
         TElemento& e = Elementos[FAbertos.back().Indice];
-        if (FAbertos.back().UltimoFilho == Nenhum) {
+        if (FAbertos.back().UltimoFilho == Nenhum && !(e.Flags & FlagHref)) {
             const std::string& texto = FTextos[nivel];
             e.Texto = Guardar(texto.data(), texto.size());
             e.TamTexto = static_cast<std::uint32_t>(texto.size());
@@ -257,16 +256,22 @@ private:
         return inicio;
     }
 
-    // Level 3 element whose parent is the Fault that opens the Body of the Envelope.
-    bool DentroDeFault() const
+    // Whether the element being opened (already linked, not yet pushed) lies inside the Envelope's Body.
+    bool DentroDoBody() const
     {
-        if (FAbertos.size() != 4 || FFaultNoBody == Nenhum || FAbertos[2].Indice != FFaultNoBody) {
+        if (FAbertos.size() < 2) {
             return false;
         }
         const TElemento& envelope = Elementos[FAbertos[0].Indice];
         const TElemento& body = Elementos[FAbertos[1].Indice];
         return (envelope.Flags & FlagNsEnvelope) && Igual(envelope.Nome, "Envelope") && (body.Flags & FlagNsEnvelope)
             && Igual(body.Nome, "Body");
+    }
+
+    // Level 3 element whose parent is the Fault that opens the Body of the Envelope.
+    bool DentroDeFault() const
+    {
+        return FAbertos.size() == 4 && FFaultNoBody != Nenhum && FAbertos[2].Indice == FFaultNoBody && DentroDoBody();
     }
 
     void AbrirNoDetalhe(const xmlChar* nome, const xmlChar* prefixo, int quantidadeNs, const xmlChar** namespaces,
@@ -483,9 +488,11 @@ public:
         for (const TId& id : A.Ids) {
             FIds.emplace(std::string_view(A.Arena.data() + id.Inicio, id.Tamanho), id.Elemento);
         }
-        // What a reply may produce: a legitimate one makes about as much as it is long. References repeated
-        // to multiply a small reply into a huge object tree run out of this first.
+        // Decoding an element once costs nothing beyond the reply itself; decoding it again (an object or value
+        // shared through href) is paid from this allowance, so references repeated to multiply a small reply
+        // into a huge object tree run out of it.
         FOrcamento = 4 * tamanhoResposta + (1u << 16);
+        FVisto.assign(A.Elementos.size(), false);
     }
 
     std::unique_ptr<TRemotavel> Decodificar(const TInfoTipo& tipoRetorno)
@@ -536,17 +543,22 @@ private:
     static constexpr std::uint32_t EmCurso = Nenhum - 1;
     std::vector<std::uint32_t> FPilha; // objects being decoded, to tell a cycle from a shared object
     std::size_t FOrcamento;
+    std::vector<bool> FVisto;
 
     std::string_view Texto(const TElemento& e) const { return {A.Arena.data() + e.Texto, e.TamTexto}; }
     std::string Nome(std::uint32_t e) const { return reinterpret_cast<const char*>(A.Elementos[e].Nome); }
     bool Nulo(std::uint32_t e) const { return A.Elementos[e].Flags & FlagNil; }
 
-    void Gastar(std::size_t quanto)
+    void Visitar(std::uint32_t elemento, std::size_t custo)
     {
-        if (quanto > FOrcamento) {
+        if (!FVisto[elemento]) {
+            FVisto[elemento] = true;
+            return;
+        }
+        if (custo > FOrcamento) {
             Ilegivel("a resposta repete referências além do que o seu tamanho justifica");
         }
-        FOrcamento -= quanto;
+        FOrcamento -= custo;
     }
 
     [[noreturn]] void LancarFault(std::uint32_t fault)
@@ -607,7 +619,7 @@ private:
                 break;
             }
             if (FResolvido[atual] == EmCurso) {
-                Ilegivel("a referência href=\"" + std::string(A.Arena, el.Href, el.TamHref) + "\" é circular");
+                Ilegivel("a referência href=\"" + std::string(Texto(el)) + "\" é circular");
             }
             if (FResolvido[atual] != Nenhum) {
                 final = FResolvido[atual];
@@ -615,7 +627,7 @@ private:
             }
             FResolvido[atual] = EmCurso;
             caminho.push_back(atual);
-            const std::string_view href(A.Arena.data() + el.Href, el.TamHref);
+            const std::string_view href = Texto(el);
             if (href.empty() || href.front() != '#') {
                 Ilegivel("a referência href=\"" + std::string(href) + "\" não aponta para um elemento da resposta");
             }
@@ -639,7 +651,7 @@ private:
             }
         }
         FPilha.push_back(elemento);
-        Gastar(64);
+        Visitar(elemento, 64);
         const std::vector<TCampoDTO>& campos = tipo.Campos();
         std::size_t esperado = 0; // fields usually come in table order
         for (std::uint32_t f = A.Elementos[elemento].PrimeiroFilho; f != Nenhum; f = A.Elementos[f].ProximoIrmao) {
@@ -673,7 +685,7 @@ private:
         }
         const TElemento& e = A.Elementos[alvo];
         const std::string_view texto = Texto(e);
-        Gastar(16 + texto.size());
+        Visitar(alvo, 16 + texto.size());
         switch (campo.Tipo) {
         case TTipoCampo::Texto:
             campo.De<std::string>(objeto).assign(texto);
@@ -720,7 +732,6 @@ private:
             for (std::uint32_t f = e.PrimeiroFilho; f != Nenhum; f = A.Elementos[f].ProximoIrmao) {
                 ++quantidade;
             }
-            Gastar(quantidade * 16);
             array.Reservar(membro, quantidade);
             FPilha.push_back(alvo);
             for (std::uint32_t f = e.PrimeiroFilho; f != Nenhum; f = A.Elementos[f].ProximoIrmao) {

@@ -318,6 +318,11 @@ TEST(LeitorSoap, HostileRepliesEndAsErrors)
         {"field that holds its object", Resposta("<r id=\"a\"><arrMedicamentoDTO href=\"#a\"/></r>"), Ilegivel,
             "circular"},
         {"href to a missing id", Resposta("<r href=\"#nada\"/>"), Ilegivel, "id que não existe"},
+        {"href to an id outside the Body",
+            "<soapenv:Envelope xmlns:soapenv=\"http://schemas.xmlsoap.org/soap/envelope/\"><soapenv:Header>"
+            "<x id=\"h\"><nuEstorno>1</nuEstorno></x></soapenv:Header><soapenv:Body><p:resp xmlns:p=\"urn:p\">"
+            "<r href=\"#h\"/></p:resp></soapenv:Body></soapenv:Envelope>",
+            Ilegivel, "id que não existe"},
         {"href outside the reply", Resposta("<r href=\"http://127.0.0.1:9/obj\"/>"), Ilegivel,
             "não aponta para um elemento"},
     };
