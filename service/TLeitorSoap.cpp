@@ -404,20 +404,29 @@ std::unique_ptr<xmlDict, TLiberarDicionario> Analisar(std::string_view resposta,
     sax.serror = AoErro;
 
     arvore.Elementos.reserve(ContarAberturas(resposta) + 1);
-    // The parser works on its own copy of the bytes (it may move them around while it reads).
-    xmlParserCtxtPtr ctxt = xmlCreateMemoryParserCtxt(resposta.data(), static_cast<int>(resposta.size()));
+    // Fed in slices, the parser holds only a window of the reply at a time instead of a whole copy.
+    constexpr std::size_t Fatia = 64 * 1024;
+    const std::size_t primeira = std::min<std::size_t>(resposta.size(), 4);
+    xmlParserCtxtPtr ctxt
+        = xmlCreatePushParserCtxt(&sax, &arvore, resposta.data(), static_cast<int>(primeira), nullptr);
     if (!ctxt) {
         Ilegivel("memória insuficiente para o analisador XML");
     }
     xmlCtxtUseOptions(ctxt, XML_PARSE_NONET);
-    *ctxt->sax = sax;
-    ctxt->userData = &arvore;
     // Whatever the process-wide defaults say: no entity substitution, no external subset, no validation.
     ctxt->replaceEntities = 0;
     ctxt->loadsubset = 0;
     ctxt->validate = 0;
     arvore.Contexto = ctxt;
-    xmlParseDocument(ctxt);
+    std::size_t pos = primeira;
+    do {
+        const std::size_t n = std::min(Fatia, resposta.size() - pos);
+        const bool ultima = pos + n == resposta.size();
+        if (xmlParseChunk(ctxt, resposta.data() + pos, static_cast<int>(n), ultima) != 0 || arvore.Recusado) {
+            break;
+        }
+        pos += n;
+    } while (pos < resposta.size());
     const bool bemFormado = ctxt->wellFormed != 0;
     std::unique_ptr<xmlDict, TLiberarDicionario> dicionario(ctxt->dict);
     xmlDictReference(ctxt->dict);
