@@ -1,0 +1,511 @@
+#include "app/TAplicacao.h"
+#include "cancel/UFMainCancelarFP.h"
+#include "support/BancoTeste.h"
+#include "support/Captura.h"
+#include "util/SeparadorMilhar.h"
+#include "util/TCaixaMensagem.h"
+
+#include <QAbstractItemModel>
+#include <QAction>
+#include <QApplication>
+#include <QClipboard>
+#include <QEventLoop>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QStatusBar>
+#include <QTableView>
+#include <QTest>
+#include <QTimer>
+#include <gtest/gtest.h>
+
+namespace {
+
+const char* const Losartana = "7891000100103";
+const char* const Metformina = "7891000100110";
+const char* const Sinvastatina = "7891000100127";
+const char* const Desconhecido = "7891000100134"; // valid check digit, in no table
+
+class TelaCancelamento : public teste::TesteComBanco
+{
+protected:
+    void SetUp() override
+    {
+        TesteComBanco::SetUp();
+        DefinirSeparadorMilhar(".");
+        Banco->Executar(
+            "INSERT INTO filial (filial_id, nome, cgc) VALUES (1, 'Farmácia Central', '11.222.333/0001-81');"
+            "INSERT INTO usuario (usuario_id, nome, cpf, senha_fp, status, apagado) VALUES "
+            "(10, 'Ana Souza', '529.982.247-25', 'segredo', 'S', 'N'),"
+            "(20, 'Bruno Lima', '', NULL, 'S', 'N'),"
+            "(30, 'Carla Dias', '52998224725', 'x', 'n', 'N'),"
+            "(40, 'Davi Reis', '52998224725', 'x', 'S', 'S'),"
+            "(50, 'Edu Melo', '11111111111', 'x', 'S', 'N');"
+            "INSERT INTO produto (produto_id, barras, descricao, qtde_apres, apagado) VALUES "
+            "(1, '7891000100103', 'Losartana 50mg', 30, 'N'),"
+            "(2, '7891000100110', 'Metformina 850mg', 60, 'N'),"
+            "(3, '7891000100127', 'Sinvastatina 20mg', 28, 'N');"
+            "INSERT INTO venda_autorizacao_fp (pre_autorizacao, filial_id, produto_id, qtde_autorizada, "
+            "qtde_apresentacao) VALUES "
+            "('1.234.567', 1, 2, 2, 60), ('1.234.567', 1, 3, 1, 30), ('1.234.567', 1, 2, 3, 60),"
+            "('1.234.567', 2, 1, 9, 30)");
+        TCaixaMensagem::Limpar();
+        tela = std::make_unique<TFMainCancelarFP>();
+        tela->show();
+        tela->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(tela.get()));
+        grade = W<QTableView>("gridProdutos");
+    }
+
+    void TearDown() override
+    {
+        tela.reset();
+        TCaixaMensagem::Limpar();
+        DefinirSeparadorMilhar(std::nullopt);
+        TesteComBanco::TearDown();
+    }
+
+    template <class T> T* W(const char* nome)
+    {
+        T* w = tela->findChild<T*>(nome);
+        if (!w)
+            ADD_FAILURE() << "no widget " << nome;
+        return w;
+    }
+    QLineEdit* Edit(const char* nome) { return W<QLineEdit>(nome); }
+    QPushButton* Botao(const char* nome) { return W<QPushButton>(nome); }
+
+    // Lets the event loop go idle once, as it does between the operator's keys.
+    static void Ocioso()
+    {
+        QEventLoop laco;
+        QTimer::singleShot(30, &laco, &QEventLoop::quit);
+        laco.exec();
+    }
+
+    // Keys typed into whatever has the focus, one by one, as the operator types them.
+    static void Teclar(const QString& texto)
+    {
+        for (QChar c : texto)
+            QTest::keyClick(QApplication::focusWidget(), c.toLatin1());
+    }
+    static void Tecla(Qt::Key tecla, Qt::KeyboardModifiers mod = Qt::NoModifier)
+    {
+        QTest::keyClick(QApplication::focusWidget(), tecla, mod);
+    }
+
+    // Types into an edit and leaves it with Enter.
+    void Preencher(const char* edit, const QString& texto)
+    {
+        QLineEdit* e = Edit(edit);
+        e->setFocus();
+        e->selectAll();
+        Teclar(texto);
+        Tecla(Qt::Key_Return);
+    }
+
+    void AdicionarProduto(const QString& barras, const QString& qtde)
+    {
+        Edit("EditBarras")->setFocus();
+        Teclar(barras);
+        Edit("EditQtde")->setFocus();
+        Edit("EditQtde")->selectAll();
+        Teclar(qtde);
+        Tecla(Qt::Key_Return);
+    }
+
+    QString Celula(int linha, int coluna) const { return grade->model()->index(linha, coluna).data().toString(); }
+    // Every row of the grid as "barras|produto|qtde|apres|cancelar".
+    std::vector<std::string> Linhas() const
+    {
+        std::vector<std::string> r;
+        for (int l = 0; l < grade->model()->rowCount(); ++l) {
+            QStringList celulas;
+            for (int c = 0; c < grade->model()->columnCount(); ++c)
+                celulas << Celula(l, c);
+            r.push_back(celulas.join('|').toStdString());
+        }
+        return r;
+    }
+
+    void ClicarCelula(int linha, int coluna)
+    {
+        grade->setFocus();
+        const QModelIndex i = grade->model()->index(linha, coluna);
+        QTest::mouseClick(grade->viewport(), Qt::LeftButton, {}, grade->visualRect(i).center());
+        ASSERT_EQ(grade->currentIndex(), i);
+    }
+
+    std::vector<TCaixaMostrada>& Caixas() { return TCaixaMensagem::Mostradas(); }
+
+    std::unique_ptr<TFMainCancelarFP> tela;
+    QTableView* grade = nullptr;
+};
+
+TEST_F(TelaCancelamento, OpensWithTheBranchInItsCaptionAndNothingToDo)
+{
+    EXPECT_EQ(tela->windowTitle().toStdString(), " Filial: Farmácia Central - CNPJ: 11222333000181");
+    EXPECT_EQ(tela->size(), QSize(580, 508));
+    EXPECT_EQ(
+        Edit("DBUsuarioId")->toolTip().toStdString(), "Usuário do Sistema Quor KYM cadastrado na Farmácia Popular");
+    EXPECT_EQ(Edit("EditQtde")->text(), "1");
+    for (const char* oculto : {"imgInconsistenciaUsuario", "btnInconsistenciaUsuario", "imgAlertaAutorizacao",
+             "btnRecuperarAutorizacao", "lblBarrasInvalido"})
+        EXPECT_FALSE(W<QWidget>(oculto)->isVisible()) << oculto;
+    for (const char* botao : {"btnEnviarCancelamento", "btnUltimoEnvio", "btnAdicionarProduto"})
+        EXPECT_FALSE(Botao(botao)->isEnabled()) << botao;
+    EXPECT_EQ(Botao("btnEnviarCancelamento")->text().toStdString(), "&Enviar Cancelamento");
+    EXPECT_EQ(Botao("btnUltimoEnvio")->text().toStdString(), "E&xibir último retorno de envio");
+
+    const QStringList titulos = {"Barras", "Produto", "Qtde", "Qtde Apres.", "Qtde Cancelar"};
+    const int larguras[] = {97, 230, 32, 67, 86};
+    for (int c = 0; c < 5; ++c) {
+        EXPECT_EQ(grade->model()->headerData(c, Qt::Horizontal).toString(), titulos[c]);
+        EXPECT_EQ(grade->horizontalHeader()->sectionSize(c), larguras[c] + 1);
+    }
+
+    // Tab order of the operator's controls.
+    Edit("DBUsuarioId")->setFocus();
+    std::vector<std::string> ordem;
+    for (int i = 0; i < 4; ++i) {
+        Tecla(Qt::Key_Tab);
+        ordem.push_back(QApplication::focusWidget()->objectName().toStdString());
+    }
+    EXPECT_EQ(ordem, (std::vector<std::string> {"DBAutorizacao", "EditBarras", "EditQtde", "gridProdutos"}));
+    teste::SalvarCaptura(*tela, "tela_cancelamento_vazia");
+}
+
+TEST_F(TelaCancelamento, DigitOnlyEditsIgnoreOtherKeysAndKeepOnlyThePastedDigits)
+{
+    for (const char* nome : {"DBAutorizacao", "EditBarras", "EditQtde"}) {
+        SCOPED_TRACE(nome);
+        QLineEdit* e = Edit(nome);
+        e->setFocus();
+        e->clear();
+        Teclar("a1 b-2,");
+        QTest::keyClick(e, Qt::Key_Minus, Qt::KeypadModifier);
+        EXPECT_EQ(e->text(), "12");
+
+        // Pasted in the middle: only the digits stay and the caret follows them.
+        e->setCursorPosition(1);
+        QGuiApplication::clipboard()->setText("3-4 5");
+        QTest::keyClick(e, Qt::Key_V, Qt::ControlModifier);
+        EXPECT_EQ(e->text(), "13452");
+        EXPECT_EQ(e->cursorPosition(), 4);
+    }
+    EXPECT_TRUE(Caixas().empty());
+}
+
+TEST_F(TelaCancelamento, BarCodeStateFollowsTheTypedCode)
+{
+    struct Caso
+    {
+        const char* Barras;
+        bool Invalido;
+        bool PodeAdicionar;
+    };
+    for (const Caso& caso : {Caso {"", false, false}, Caso {"789100010010", true, false},
+             Caso {"7891000100104", true, false}, Caso {Losartana, false, true}, Caso {"7", true, false}}) {
+        SCOPED_TRACE(caso.Barras);
+        Edit("EditBarras")->setFocus();
+        Edit("EditBarras")->clear();
+        Teclar(caso.Barras);
+        Ocioso();
+        EXPECT_EQ(W<QLabel>("lblBarrasInvalido")->isVisible(), caso.Invalido);
+        EXPECT_EQ(Botao("btnAdicionarProduto")->isEnabled(), caso.PodeAdicionar);
+    }
+    EXPECT_EQ(W<QLabel>("lblBarrasInvalido")->text().toStdString(), "Barras Inválido");
+
+    // Enter in the quantity with a code that cannot be added goes back to the code, selected.
+    Edit("EditBarras")->setFocus();
+    Edit("EditBarras")->setText("789100010010");
+    Edit("EditQtde")->setFocus();
+    Tecla(Qt::Key_Return);
+    EXPECT_EQ(QApplication::focusWidget(), Edit("EditBarras"));
+    EXPECT_EQ(Edit("EditBarras")->selectedText(), "789100010010");
+    EXPECT_EQ(grade->model()->rowCount(), 0);
+}
+
+TEST_F(TelaCancelamento, AddingProductsSumsQuantitiesAndKeepsATypedPresentation)
+{
+    AdicionarProduto(Losartana, "2");
+    EXPECT_EQ(QApplication::focusWidget(), Edit("EditBarras"));
+    EXPECT_EQ(Edit("EditBarras")->text(), "");
+    EXPECT_EQ(Edit("EditQtde")->text(), "1");
+    AdicionarProduto(Losartana, "3");
+    AdicionarProduto(Desconhecido, "");
+    EXPECT_EQ(Linhas(),
+        (std::vector<std::string> {
+            "7891000100103|Losartana 50mg|5|30|150", "7891000100134|PRODUTO NÃO LOCALIZADO|1|0|0"}));
+
+    // A presentation the operator typed stays when the code is added again; a zero one is read again.
+    ClicarCelula(0, 3);
+    Teclar("12");
+    Tecla(Qt::Key_Return);
+    AdicionarProduto(Losartana, "1");
+    AdicionarProduto(Sinvastatina, "1");
+    ClicarCelula(2, 3);
+    Teclar("0");
+    Tecla(Qt::Key_Return);
+    AdicionarProduto(Sinvastatina, "1");
+    EXPECT_EQ(Linhas(),
+        (std::vector<std::string> {"7891000100103|Losartana 50mg|6|12|72", "7891000100134|PRODUTO NÃO LOCALIZADO|1|0|0",
+            "7891000100127|Sinvastatina 20mg|2|28|56"}));
+    teste::SalvarCaptura(*tela, "tela_cancelamento_produtos");
+}
+
+TEST_F(TelaCancelamento, GridQuantitiesHaveFloorsAndQuantityToCancelFollowsOnPost)
+{
+    AdicionarProduto(Losartana, "2");
+    ClicarCelula(0, 2);
+    Teclar("0");
+    Tecla(Qt::Key_Tab); // to "Qtde Apres.", the row still being edited
+    EXPECT_EQ(Celula(0, 2), "1");
+    EXPECT_EQ(Celula(0, 4), "60");
+    Teclar("-5");
+    Tecla(Qt::Key_Tab); // leaving the last editable column posts the row
+    EXPECT_EQ(Celula(0, 3), "0");
+    EXPECT_EQ(Celula(0, 4), "0");
+    EXPECT_EQ(grade->currentIndex().column(), 3);
+
+    // Leaving the grid posts a row being edited.
+    ClicarCelula(0, 3);
+    Teclar("4");
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return); // commits the cell and posts
+    EXPECT_EQ(Celula(0, 4), "4");
+    ClicarCelula(0, 2);
+    Teclar("7");
+    Edit("EditBarras")->setFocus();
+    EXPECT_EQ(Celula(0, 4), "28");
+
+    // The grid adds no rows of its own.
+    ClicarCelula(0, 0);
+    Tecla(Qt::Key_Down);
+    Tecla(Qt::Key_Insert);
+    EXPECT_EQ(grade->model()->rowCount(), 1);
+}
+
+TEST_F(TelaCancelamento, UserNumberChecksTheRegistration)
+{
+    struct Caso
+    {
+        const char* Numero;
+        const char* Caixa; // expected box, or "" for none
+        const char* Nome;
+        bool Inconsistente;
+    };
+    for (const Caso& caso : {Caso {"10", "", "Ana Souza", false}, Caso {"99", "Usuário inválido.", "Ana Souza", false},
+             Caso {"40", "Usuário inválido.", "Ana Souza", false}, Caso {"30", "Usuário inativo.", "Ana Souza", false},
+             Caso {"0", "Usuário inválido.", "Ana Souza", false}, Caso {"50", "", "Edu Melo", true}}) {
+        SCOPED_TRACE(caso.Numero);
+        TCaixaMensagem::Limpar();
+        QLineEdit* usuario = Edit("DBUsuarioId");
+        usuario->setFocus();
+        usuario->selectAll();
+        QTest::keyClicks(usuario, caso.Numero);
+        Tecla(Qt::Key_Return);
+        if (*caso.Caixa) {
+            ASSERT_EQ(Caixas().size(), 1u);
+            EXPECT_EQ(Caixas()[0].Texto, caso.Caixa);
+            EXPECT_EQ(Caixas()[0].Titulo, "Informação...");
+            EXPECT_EQ(Caixas()[0].Icone, TIconeCaixa::Informacao);
+            // The typed text is not taken and stays selected in the edit.
+            EXPECT_EQ(QApplication::focusWidget(), usuario);
+            EXPECT_EQ(usuario->selectedText(), usuario->text());
+        } else {
+            EXPECT_TRUE(Caixas().empty());
+            EXPECT_EQ(QApplication::focusWidget(), Edit("DBAutorizacao"));
+        }
+        EXPECT_EQ(Edit("DBUsuarioNome")->text().toStdString(), caso.Nome);
+        EXPECT_EQ(W<QLabel>("imgInconsistenciaUsuario")->isVisible(), caso.Inconsistente);
+    }
+    // Eleven equal digits are not a CPF.
+    Botao("btnInconsistenciaUsuario")->click();
+    ASSERT_FALSE(Caixas().empty());
+    EXPECT_EQ(Caixas().back().Texto,
+        "Campo \"CPF\" inválido no Sistema Quor KYM.\r\n\r\nCaso necessite acesse o Sistema Quor KYM -> Cadastros -> "
+        "Usuários -> Usuários e faça as correções.");
+}
+
+TEST_F(TelaCancelamento, InconsistentOperatorMaySendAndClearingTheUserDisablesSending)
+{
+    Preencher("DBUsuarioId", "20");
+    Preencher("DBAutorizacao", "999");
+    AdicionarProduto(Losartana, "1");
+    EXPECT_TRUE(W<QLabel>("imgInconsistenciaUsuario")->isVisible());
+    EXPECT_TRUE(Botao("btnInconsistenciaUsuario")->isVisible());
+    EXPECT_TRUE(Botao("btnEnviarCancelamento")->isEnabled());
+
+    const std::string esperado = "Campo \"CPF\" não informado no Sistema Quor KYM.\r\n"
+                                 "Campo \"Senha Farm. Pop.\" não informado no Sistema Quor KYM.\r\n\r\n"
+                                 "Caso necessite acesse o Sistema Quor KYM -> Cadastros -> Usuários -> Usuários e "
+                                 "faça as correções.";
+    QTest::mouseClick(W<QLabel>("imgInconsistenciaUsuario"), Qt::LeftButton);
+    Botao("btnInconsistenciaUsuario")->click();
+    ASSERT_EQ(Caixas().size(), 2u);
+    for (const TCaixaMostrada& caixa : Caixas()) {
+        EXPECT_EQ(caixa.Texto, esperado);
+        EXPECT_EQ(caixa.Titulo, "Atenção...");
+        EXPECT_EQ(caixa.Icone, TIconeCaixa::Aviso);
+    }
+
+    // A product with nothing to cancel alone cannot be sent.
+    ClicarCelula(0, 3);
+    Teclar("0");
+    Tecla(Qt::Key_Return);
+    EXPECT_FALSE(Botao("btnEnviarCancelamento")->isEnabled());
+    ClicarCelula(0, 3);
+    Teclar("10");
+    Tecla(Qt::Key_Return);
+    EXPECT_TRUE(Botao("btnEnviarCancelamento")->isEnabled());
+
+    Edit("DBUsuarioId")->setFocus();
+    Edit("DBUsuarioId")->selectAll();
+    Tecla(Qt::Key_Delete);
+    Tecla(Qt::Key_Return);
+    EXPECT_EQ(Edit("DBUsuarioNome")->text(), "");
+    EXPECT_FALSE(W<QLabel>("imgInconsistenciaUsuario")->isVisible());
+    EXPECT_FALSE(Botao("btnEnviarCancelamento")->isEnabled());
+}
+
+TEST_F(TelaCancelamento, ALocallyKnownSaleReplacesTypedProducts)
+{
+    AdicionarProduto(Losartana, "4");
+    Preencher("DBAutorizacao", "1234567");
+    // Grouped in the sales table, typed as plain digits; the other branch's row is not taken; the repeated
+    // bar code ends with its last row.
+    EXPECT_EQ(Linhas(),
+        (std::vector<std::string> {
+            "7891000100110|Metformina 850mg|3|60|180", "7891000100127|Sinvastatina 20mg|1|30|30"}));
+    EXPECT_EQ(grade->currentIndex().row(), 0);
+    EXPECT_EQ(Edit("DBAutorizacao")->text(), "1234567");
+    EXPECT_TRUE(W<QLabel>("imgAlertaAutorizacao")->isVisible());
+    EXPECT_TRUE(Botao("btnRecuperarAutorizacao")->isEnabled());
+    EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+    EXPECT_EQ(W<QLabel>("PainelStatus")->text().indexOf("Recuperando"), -1);
+
+    QTest::mouseClick(W<QLabel>("imgAlertaAutorizacao"), Qt::LeftButton);
+    ASSERT_EQ(Caixas().size(), 1u);
+    EXPECT_EQ(Caixas()[0].Texto,
+        "Autorização encontrada em sua base de dados.\r\nCaso queira utiliza o botão \"Recuperar Produtos\" para "
+        "trazer automaticamento os produtos.");
+    EXPECT_EQ(Caixas()[0].Titulo, "Informação...");
+    Preencher("DBUsuarioId", "10");
+    teste::SalvarCaptura(*tela, "tela_cancelamento_venda_local");
+
+    // With no product rows left for the sale, recovering leaves the list as the operator made it.
+    AdicionarProduto(Losartana, "1");
+    Banco->Executar("DELETE FROM venda_autorizacao_fp");
+    Botao("btnRecuperarAutorizacao")->click();
+    EXPECT_EQ(grade->model()->rowCount(), 3);
+
+    // An authorisation the branch does not know hides the alert and keeps the list.
+    Preencher("DBAutorizacao", "555");
+    EXPECT_FALSE(W<QLabel>("imgAlertaAutorizacao")->isVisible());
+    EXPECT_EQ(grade->model()->rowCount(), 3);
+}
+
+TEST_F(TelaCancelamento, DatabaseErrorsGoToTheErrorDisplayAndLeaveTheScreenUsable)
+{
+    Preencher("DBAutorizacao", "1234567");
+    Banco->Executar("DROP TABLE produto");
+    Botao("btnRecuperarAutorizacao")->click();
+    ASSERT_EQ(Caixas().size(), 1u);
+    EXPECT_EQ(Caixas()[0].Icone, TIconeCaixa::Erro);
+    EXPECT_EQ(Caixas()[0].Titulo, TAplicacao::Titulo);
+    EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+    EXPECT_EQ(W<QLabel>("PainelStatus")->text().indexOf("Recuperando"), -1);
+    EXPECT_EQ(grade->model()->rowCount(), 2);
+
+    // The user look-up fails the same way and the edit keeps its text for another try.
+    Banco->Executar("DROP TABLE usuario");
+    Preencher("DBUsuarioId", "10");
+    ASSERT_EQ(Caixas().size(), 2u);
+    EXPECT_EQ(Caixas()[1].Icone, TIconeCaixa::Erro);
+    EXPECT_EQ(QApplication::focusWidget(), Edit("DBUsuarioId"));
+    EXPECT_EQ(Edit("DBUsuarioNome")->text(), "");
+
+    // The grid still refuses rows of its own after the failures.
+    ClicarCelula(1, 0);
+    Tecla(Qt::Key_Down);
+    EXPECT_EQ(grade->model()->rowCount(), 2);
+}
+
+TEST_F(TelaCancelamento, TabAndShiftTabLeaveTheGridAtItsEnds)
+{
+    // An empty grid hands the focus on at once, both ways.
+    grade->setFocus();
+    Tecla(Qt::Key_Backtab, Qt::ShiftModifier);
+    EXPECT_EQ(QApplication::focusWidget(), Edit("EditQtde"));
+
+    AdicionarProduto(Losartana, "1");
+    AdicionarProduto(Metformina, "1");
+    ClicarCelula(0, 0);
+    Tecla(Qt::Key_Backtab, Qt::ShiftModifier);
+    EXPECT_EQ(QApplication::focusWidget(), Edit("EditQtde"));
+
+    // Tab walks the cells, on to the next row after the last column, and leaves after the last cell.
+    ClicarCelula(0, 3);
+    Tecla(Qt::Key_Tab);
+    EXPECT_EQ(grade->currentIndex(), grade->model()->index(0, 4));
+    Tecla(Qt::Key_Tab);
+    EXPECT_EQ(grade->currentIndex(), grade->model()->index(1, 0));
+    ClicarCelula(1, 4);
+    Tecla(Qt::Key_Tab);
+    EXPECT_FALSE(grade->hasFocus());
+    EXPECT_NE(QApplication::focusWidget(), nullptr);
+
+    // Shift+Tab past the first columns of a later row goes back a cell.
+    ClicarCelula(1, 1);
+    Tecla(Qt::Key_Backtab, Qt::ShiftModifier);
+    EXPECT_EQ(grade->currentIndex(), grade->model()->index(1, 0));
+}
+
+TEST_F(TelaCancelamento, KeypadMinusDeletesOnlyInTheGridAfterConfirmation)
+{
+    AdicionarProduto(Losartana, "1");
+    AdicionarProduto(Metformina, "1");
+
+    ClicarCelula(1, 1);
+    TCaixaMensagem::ResponderProxima(TRespostaCaixa::Nao);
+    QTest::keyClick(grade, Qt::Key_Minus, Qt::KeypadModifier);
+    ASSERT_EQ(Caixas().size(), 1u);
+    EXPECT_EQ(Caixas()[0].Texto, "Deseja realmente excluir o produto?");
+    EXPECT_EQ(Caixas()[0].Titulo, "Confirmação...");
+    EXPECT_EQ(Caixas()[0].Botoes, TBotoesCaixa::SimNao);
+    EXPECT_EQ(Caixas()[0].Padrao, TRespostaCaixa::Nao);
+    EXPECT_EQ(grade->model()->rowCount(), 2);
+
+    TCaixaMensagem::ResponderProxima(TRespostaCaixa::Sim);
+    QTest::keyClick(grade, Qt::Key_Minus, Qt::KeypadModifier);
+    EXPECT_EQ(Linhas(), std::vector<std::string> {"7891000100103|Losartana 50mg|1|30|30"});
+
+    // Outside the grid the key is only a filtered character.
+    Edit("EditQtde")->setFocus();
+    QTest::keyClick(Edit("EditQtde"), Qt::Key_Minus, Qt::KeypadModifier);
+    EXPECT_EQ(Caixas().size(), 2u);
+    EXPECT_EQ(grade->model()->rowCount(), 1);
+
+    // The labels delete as well.
+    TCaixaMensagem::ResponderProxima(TRespostaCaixa::Sim);
+    QTest::mouseClick(W<QLabel>("LabelExcluirSinal"), Qt::LeftButton);
+    EXPECT_EQ(grade->model()->rowCount(), 0);
+}
+
+TEST_F(TelaCancelamento, ColumnHintsAndTheStatusBarFollowThePointer)
+{
+    AdicionarProduto(Losartana, "1");
+    const QModelIndex apres = grade->model()->index(0, 3);
+    QTest::mouseMove(grade->viewport(), grade->visualRect(apres).center());
+    Ocioso();
+    const QString dica = "Quantidade em Comprimidos/mL/Und. de cada Cartela/Frasco/Ampola ou Pacote.";
+    EXPECT_EQ(grade->toolTip(), dica);
+    EXPECT_EQ(W<QLabel>("PainelStatus")->text(), "   " + dica);
+
+    QTest::mouseMove(Edit("EditBarras"));
+    Ocioso();
+    EXPECT_EQ(W<QLabel>("PainelStatus")->text(), "   Informe o barras do medicamento a cancelar");
+}
+
+} // namespace
