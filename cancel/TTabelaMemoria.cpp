@@ -201,8 +201,10 @@ void TTabelaMemoria::DesindexarLinha(TLinha& linha)
 
 void TTabelaMemoria::AvisarLinhaAtual()
 {
-    if (ControlsDisabled())
+    if (ControlsDisabled()) {
+        FCursorMovidoCongelado = true;
         return;
+    }
     const int linha = FAtual;
     Avisar([linha](ITabelaObservador& o) { o.LinhaAtualAlterada(linha); });
 }
@@ -431,16 +433,17 @@ void TTabelaMemoria::EmptyDataSet()
 
 void TTabelaMemoria::DisableControls()
 {
-    if (FCongelamentos++ == 0)
-        FLinhaAoCongelar = FAtual;
+    ++FCongelamentos;
 }
 
 void TTabelaMemoria::EnableControls()
 {
     if (FCongelamentos == 0)
         return;
-    if (--FCongelamentos == 0 && FAtual != FLinhaAoCongelar)
+    if (--FCongelamentos == 0 && FCursorMovidoCongelado) {
+        FCursorMovidoCongelado = false;
         AvisarLinhaAtual();
+    }
 }
 
 void TTabelaMemoria::AdicionarObservador(ITabelaObservador* observador)

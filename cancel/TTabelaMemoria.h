@@ -37,7 +37,8 @@ public:
     virtual void TabelaEsvaziada() { }
     // Values of a row changed (in the edit buffer or on post or cancel).
     virtual void LinhaAlterada(int /*linha*/) { }
-    // The current row moved; not told while controls are disabled, and told once when they are enabled again.
+    // The current row moved. Not told while controls are disabled; told once, with the row the cursor ended
+    // on, when they are enabled again after it moved.
     virtual void LinhaAtualAlterada(int /*linha*/) { }
     virtual void EstadoAlterado(TEstadoTabela /*estado*/) { }
     // The table is going away: forget it.
@@ -172,7 +173,8 @@ public:
     std::function<void(TTabelaMemoria&)> AfterDelete;
     std::function<void(TTabelaMemoria&)> AfterCancel;
 
-    // Freeze count: while above 0, the controls are not told of cursor moves.
+    // Freeze count: while above 0, the controls are not told of cursor moves (rows added, changed or removed
+    // are still told, so that a model stays consistent).
     void DisableControls();
     void EnableControls();
     bool ControlsDisabled() const { return FCongelamentos > 0; }
@@ -249,6 +251,6 @@ private:
     bool FModificada = false;
     int FLinhaAntesInclusao = -1;
     int FCongelamentos = 0;
-    int FLinhaAoCongelar = -1;
+    bool FCursorMovidoCongelado = false;
     std::vector<ITabelaObservador*> FObservadores;
 };

@@ -245,10 +245,15 @@ void TFMainCancelarFP::CriarComponentes()
     TituloLabel->setWordWrap(true);
     TituloLabel->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
 
+    // Group boxes with their caption on the frame line.
+    const QString estiloGrupo = "QGroupBox { border: 1px solid #a0a0a0; border-radius: 2px; margin-top: 7px; }"
+                                "QGroupBox::title { subcontrol-origin: margin; left: 7px; padding: 0px; }";
+
     // --- header of the cancellation
     grpAutorizacao = new QGroupBox(" Autorização ", this);
     grpAutorizacao->setObjectName("grpAutorizacao");
     grpAutorizacao->setGeometry(10, 52, 560, 81);
+    grpAutorizacao->setStyleSheet(estiloGrupo);
 
     lblUsuario = rotulo(grpAutorizacao, "lblUsuario", "&Usuário:", QRect(10, 21, 90, 15));
     DBUsuarioId = new TDBEdit(grpAutorizacao);
@@ -308,6 +313,7 @@ void TFMainCancelarFP::CriarComponentes()
     grpProdutos = new QGroupBox(" Produtos ", this);
     grpProdutos->setObjectName("grpProdutos");
     grpProdutos->setGeometry(10, 136, 560, 317);
+    grpProdutos->setStyleSheet(estiloGrupo);
 
     lblBarras = rotulo(grpProdutos, "lblBarras", "&Barras", QRect(10, 23, 40, 15));
     EditBarras = new QLineEdit(grpProdutos);
@@ -347,7 +353,7 @@ void TFMainCancelarFP::CriarComponentes()
 
     gridProdutos = new TGradeDados(grpProdutos);
     gridProdutos->setObjectName("gridProdutos");
-    gridProdutos->setGeometry(10, 78, 540, 205);
+    gridProdutos->setGeometry(10, 78, 540, 190);
     gridProdutos->DefinirModelo(FModeloProdutos.get());
     gridProdutos->DefinirCorTitulos(TColorGrid::Cor(CorTitulosPadrao));
     gridProdutos->AoDesenharCelula
@@ -358,15 +364,16 @@ void TFMainCancelarFP::CriarComponentes()
     connect(gridProdutos, &TGradeDados::MouseSobreColuna, this,
         [this](int coluna, const QPoint& p) { Proteger([&] { gridProdutosMouseMove(coluna, p); }); });
 
-    LabelExcluir = rotulo(grpProdutos, "LabelExcluir", "Excluir Produto", QRect(10, 290, 84, 15));
-    LabelExcluirSinal = rotulo(grpProdutos, "LabelExcluirSinal", "(-)", QRect(96, 290, 20, 15));
+    // Legend strip: deleting on the left, then the meaning of "Qtde Apres." on a line of its own.
+    LabelExcluir = rotulo(grpProdutos, "LabelExcluir", "Excluir Produto", QRect(10, 273, 82, 15));
+    LabelExcluirSinal = rotulo(grpProdutos, "LabelExcluirSinal", "(-)", QRect(95, 273, 16, 15));
     LabelExcluirSinal->setFont(Fonte(fonte, 0, true, false));
     for (QLabel* l : {LabelExcluir, LabelExcluirSinal})
         l->setCursor(Qt::PointingHandCursor);
-    lblQtdeApres = rotulo(grpProdutos, "lblQtdeApres", "Qtde Apres: ", QRect(130, 290, 62, 15));
+    lblQtdeApres = rotulo(grpProdutos, "lblQtdeApres", "Qtde Apres: ", QRect(10, 291, 73, 15));
     lblQtdeApres->setFont(Fonte(fonte, 0, true, false));
     lblQtdeApresDescricao = rotulo(grpProdutos, "lblQtdeApresDescricao",
-        "Quantidade em Comprimidos/mL/Und. de cada Cartela/Frasco/Ampola ou Pacote.", QRect(192, 290, 360, 15));
+        "Quantidade em Comprimidos/mL/Und. de cada Cartela/Frasco/Ampola ou Pacote.", QRect(83, 291, 460, 15));
 
     // --- bottom row
     btnEnviarCancelamento = new QPushButton(this);
@@ -391,6 +398,7 @@ void TFMainCancelarFP::CriarComponentes()
     PainelStatus = new QLabel(StatusBar);
     PainelStatus->setObjectName("PainelStatus");
     PainelStatus->setFixedWidth(200);
+    PainelStatus->setFrameStyle(QFrame::StyledPanel | QFrame::Sunken);
     StatusBar->addWidget(PainelStatus);
 
     // --- digit-only edits
@@ -604,6 +612,9 @@ void TFMainCancelarFP::RecuperarProdutos()
     const auto produtos = TCancelaFPDao::ConsultarProdutosAutorizacao(
         FFilial.Id, cdsAutorizacao->FieldByName("AUTORIZACAO_BANCO_DADOS").AsString());
     const TTabelaMemoria::TPermitirAlteracoes permitir(t);
+    // The grid follows the loading at the end, on the first row, not row by row.
+    t.DisableControls();
+    const TAoSair descongelar([&t] { t.EnableControls(); });
     try {
         if (!produtos->IsEmpty()) {
             t.EmptyDataSet();

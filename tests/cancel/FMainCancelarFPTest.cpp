@@ -252,6 +252,7 @@ TEST_F(TelaCancelamento, AddingProductsSumsQuantitiesAndKeepsATypedPresentation)
     EXPECT_EQ(Linhas(),
         (std::vector<std::string> {"7891000100103|Losartana 50mg|6|12|72", "7891000100134|PRODUTO NÃO LOCALIZADO|1|0|0",
             "7891000100127|Sinvastatina 20mg|2|28|56"}));
+    Ocioso();
     teste::SalvarCaptura(*tela, "tela_cancelamento_produtos");
 }
 
@@ -391,7 +392,9 @@ TEST_F(TelaCancelamento, ALocallyKnownSaleReplacesTypedProducts)
         "Autorização encontrada em sua base de dados.\r\nCaso queira utiliza o botão \"Recuperar Produtos\" para "
         "trazer automaticamento os produtos.");
     EXPECT_EQ(Caixas()[0].Titulo, "Informação...");
-    Preencher("DBUsuarioId", "10");
+    // Both pictures showing: an operator with registration problems and a locally known sale.
+    Preencher("DBUsuarioId", "20");
+    Ocioso();
     teste::SalvarCaptura(*tela, "tela_cancelamento_venda_local");
 
     // With no product rows left for the sale, recovering leaves the list as the operator made it.

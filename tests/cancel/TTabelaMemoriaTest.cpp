@@ -238,8 +238,9 @@ TEST_F(TabelaMemoria, ObserversSeeChangesInOrderAndNoCursorMovesWhileFrozen)
             EXPECT_TRUE(t.ControlsDisabled());
             for (t.First(); !t.Eof(); t.Next()) { }
         }
-        // Walking and coming back to the same row shows nothing; a real move is told once.
-        EXPECT_TRUE(gravador.Eventos.empty());
+        // However far the walk went, the controls hear once, of the row it came back to.
+        EXPECT_EQ(gravador.Eventos, std::vector<std::string> {"@1"});
+        gravador.Eventos.clear();
         EXPECT_FALSE(t.ControlsDisabled());
         t.DisableControls();
         t.First();
