@@ -426,8 +426,9 @@ void TFMainCancelarFP::FormCreate()
     FUltimaColunaHint = -1;
     DBUsuarioId->setToolTip(
         Q("Usuário do Sistema " + TConstantesKymClass::NomeSistema() + " cadastrado na Farmácia Popular"));
+    // A negative value names a colour of the desktop scheme of the other system, which has no meaning here.
     const int cor = TIniFile(TConfigSistemaKYM::ArquivoIni()).ReadInteger("venda", "cor", CorTitulosPadrao);
-    gridProdutos->DefinirCorTitulos(TColorGrid::Cor(cor));
+    gridProdutos->DefinirCorTitulos(TColorGrid::Cor(cor >= 0 ? cor : CorTitulosPadrao));
     AtualizarEstado();
     FFuncionalidade = new TPreAtendimentoFuncionalidade(this, iaTexto, 0, 5, 10);
     FFuncionalidade->SetContexto("Cancelar Farmácia Popular");

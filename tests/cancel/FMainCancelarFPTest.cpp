@@ -2,6 +2,7 @@
 #include "cancel/UFMainCancelarFP.h"
 #include "support/BancoTeste.h"
 #include "support/Captura.h"
+#include "ui/IShell.h"
 #include "util/SeparadorMilhar.h"
 #include "util/TCaixaMensagem.h"
 
@@ -321,6 +322,19 @@ TEST_F(TelaCancelamento, UserNumberChecksTheRegistration)
         EXPECT_EQ(Edit("DBUsuarioNome")->text().toStdString(), caso.Nome);
         EXPECT_EQ(W<QLabel>("imgInconsistenciaUsuario")->isVisible(), caso.Inconsistente);
     }
+    // Clicking elsewhere does not leave a number that was refused.
+    TCaixaMensagem::Limpar();
+    Edit("DBUsuarioId")->setFocus();
+    Edit("DBUsuarioId")->selectAll();
+    Teclar("99");
+    QTest::mouseClick(Edit("EditBarras"), Qt::LeftButton);
+    Ocioso();
+    ASSERT_EQ(Caixas().size(), 1u);
+    EXPECT_EQ(Caixas()[0].Texto, "Usuário inválido.");
+    EXPECT_EQ(QApplication::focusWidget(), Edit("DBUsuarioId"));
+    EXPECT_EQ(Edit("DBUsuarioId")->text(), "99");
+    EXPECT_EQ(Edit("DBUsuarioNome")->text(), "Edu Melo");
+
     // Eleven equal digits are not a CPF.
     Botao("btnInconsistenciaUsuario")->click();
     ASSERT_FALSE(Caixas().empty());
@@ -509,6 +523,74 @@ TEST_F(TelaCancelamento, ColumnHintsAndTheStatusBarFollowThePointer)
     QTest::mouseMove(Edit("EditBarras"));
     Ocioso();
     EXPECT_EQ(W<QLabel>("PainelStatus")->text(), "   Informe o barras do medicamento a cancelar");
+}
+
+TEST_F(TelaCancelamento, CellsArePaintedWithTheStatedColours)
+{
+    AdicionarProduto(Losartana, "1");
+    AdicionarProduto(Metformina, "1");
+    ClicarCelula(1, 0);
+    const auto cor = [this](int linha, int coluna) {
+        const QImage imagem = grade->viewport()->grab().toImage();
+        return imagem.pixelColor(grade->visualRect(grade->model()->index(linha, coluna)).topLeft() + QPoint(1, 1));
+    };
+    const QColor azulClaro(0xBA, 0xD3, 0xFE), amarelo(0xFC, 0xFD, 0xBD), amareloForte(0xF8, 0xFB, 0x71);
+    EXPECT_EQ(cor(0, 0), azulClaro); // odd record
+    EXPECT_EQ(cor(0, 2), amarelo); // editable column
+    EXPECT_EQ(cor(1, 1), grade->palette().color(QPalette::Base)); // even record
+    EXPECT_EQ(cor(1, 0), QColor(0x00, 0x00, 0x80)); // selected cell of the focused grid
+    ClicarCelula(1, 3);
+    EXPECT_EQ(cor(1, 3), amareloForte);
+    EXPECT_EQ(cor(1, 0), grade->palette().color(QPalette::Base));
+    // Without the focus no cell is shown selected.
+    Edit("EditBarras")->setFocus();
+    EXPECT_EQ(cor(1, 3), amarelo);
+}
+
+TEST_F(TelaCancelamento, GridTitlesTakeTheColourOfTheSettings)
+{
+    struct Caso
+    {
+        const char* Ini;
+        QColor Cor;
+    };
+    for (const Caso& caso : {Caso {"", QColor(0x00, 0x40, 0x80)}, Caso {"[venda]\r\ncor=255\r\n", QColor(255, 0, 0)},
+             Caso {"[Venda]\r\nCOR=$FF8000\r\n", QColor(0x00, 0x80, 0xFF)},
+             Caso {"[venda]\r\ncor=-16777201\r\n", QColor(0x00, 0x40, 0x80)}}) {
+        SCOPED_TRACE(caso.Ini);
+        EscreverSistemaIni(std::string("[FilialMatriz]\r\nusa_fislogica=1\r\nCodLogica=1\r\n") + caso.Ini);
+        tela = std::make_unique<TFMainCancelarFP>();
+        tela->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(tela.get()));
+        QHeaderView* titulos = tela->findChild<QTableView*>("gridProdutos")->horizontalHeader();
+        const QImage imagem = titulos->grab().toImage();
+        EXPECT_EQ(imagem.pixelColor(40, imagem.height() / 2), caso.Cor);
+        EXPECT_EQ(imagem.pixelColor(120, 3), caso.Cor);
+    }
+}
+
+// Records the addresses the program asks the desktop to open.
+struct TShellGravador : IShell
+{
+    std::vector<std::string> Enderecos;
+    void Abrir(const std::string& endereco) override { Enderecos.push_back(endereco); }
+};
+
+TEST_F(TelaCancelamento, F1AndTheHelpPictureOpenThePortalForThisScreen)
+{
+    TShellGravador shell;
+    DefinirShell(&shell);
+    Edit("EditBarras")->setFocus();
+    Tecla(Qt::Key_F1);
+    QLabel* ajuda = W<QLabel>("ImagemAjuda");
+    ASSERT_NE(ajuda, nullptr);
+    EXPECT_EQ(ajuda->geometry(), QRect(580 - 5 - 102, 10, 102, 17));
+    QTest::mouseClick(ajuda, Qt::LeftButton);
+    DefinirShell(nullptr);
+    ASSERT_EQ(shell.Enderecos.size(), 2u);
+    for (const std::string& endereco : shell.Enderecos)
+        EXPECT_NE(endereco.find("&contexto=Cancelar Farmácia Popular"), std::string::npos) << endereco;
+    EXPECT_TRUE(Caixas().empty());
 }
 
 } // namespace
