@@ -97,10 +97,11 @@ QFont Fonte(const QFont& base, int pixels, bool negrito, bool italico)
     return f;
 }
 
-// Integers add up without passing the range of the integer fields.
-int SomaLimitada(long long a, long long b)
+// Quantities are added up and multiplied in a wider type and kept within the range of the integer fields,
+// so that no sum or product of what the operator typed wraps around.
+int Limitar(long long valor)
 {
-    return static_cast<int>(std::clamp(a + b, static_cast<long long>(INT_MIN), static_cast<long long>(INT_MAX)));
+    return static_cast<int>(std::clamp(valor, static_cast<long long>(INT_MIN), static_cast<long long>(INT_MAX)));
 }
 
 // Binds a button to an action the way an action list does: caption, hint and enabling follow the action,
@@ -673,7 +674,7 @@ void TFMainCancelarFP::AdicionarProduto(const std::string& barras, int quantidad
         if (nova || apresentacao.AsInteger() == 0)
             apresentacao.SetAsInteger(produto->IsEmpty() ? 0 : produto->FieldByName("qtde_apres").AsInteger());
         TCampoTabela& qtde = t.FieldByName("QUANTIDADE");
-        qtde.SetAsInteger(SomaLimitada(qtde.AsInteger(), quantidade));
+        qtde.SetAsInteger(Limitar(static_cast<long long>(qtde.AsInteger()) + quantidade));
         t.Post();
     } catch (...) {
         t.Cancel();
@@ -684,14 +685,11 @@ void TFMainCancelarFP::AdicionarProduto(const std::string& barras, int quantidad
 void TFMainCancelarFP::cdsProdutosBeforePost()
 {
     TTabelaMemoria& t = *cdsProdutos;
-    // Quantities are whole numbers the operator types; their product is kept within the field's range.
-    const long long devolver = static_cast<long long>(t.FieldByName("QUANTIDADE").AsInteger())
-        * t.FieldByName("QUANTIDADE_APRESENTACAO").AsInteger();
-    const int valor
-        = static_cast<int>(std::clamp(devolver, static_cast<long long>(INT_MIN), static_cast<long long>(INT_MAX)));
+    const int devolver = Limitar(static_cast<long long>(t.FieldByName("QUANTIDADE").AsInteger())
+        * t.FieldByName("QUANTIDADE_APRESENTACAO").AsInteger());
     const bool contava = t.ValorOriginal("QUANTIDADE_DEVOLVER").AsInteger() > 0;
-    t.FieldByName("QUANTIDADE_DEVOLVER").SetAsInteger(valor);
-    FProdutosACancelar += (valor > 0 ? 1 : 0) - (contava ? 1 : 0);
+    t.FieldByName("QUANTIDADE_DEVOLVER").SetAsInteger(devolver);
+    FProdutosACancelar += (devolver > 0 ? 1 : 0) - (contava ? 1 : 0);
 }
 
 void TFMainCancelarFP::cdsProdutosAfterPost()
