@@ -2,6 +2,7 @@
 
 #include "cancel/TModeloTabela.h"
 
+#include <QPointer>
 #include <QTableView>
 #include <functional>
 
@@ -64,7 +65,7 @@ private:
     void FocoMudou(QWidget* anterior, QWidget* atual);
     bool Contem(const QWidget* w) const;
 
-    TModeloTabela* FModelo = nullptr;
+    QPointer<TModeloTabela> FModelo;
     TDelegadoGrade* FDelegado;
     bool FSincronizando = false;
 };

@@ -149,6 +149,9 @@ TFMainCancelarFP::TFMainCancelarFP(QWidget* parent)
 TFMainCancelarFP::~TFMainCancelarFP()
 {
     qApp->removeEventFilter(this);
+    // The tables go before the controls do: from here on no control may call back into the form.
+    gridProdutos->disconnect(this);
+    gridProdutos->AoDesenharCelula = nullptr;
 }
 
 void TFMainCancelarFP::CriarTabelas()
