@@ -45,7 +45,11 @@ void TDBEdit::Atualizar()
     if (FConfirmando)
         return;
     const TCampoTabela* c = Campo();
-    setText(c ? QString::fromStdString(c->Texto()) : QString());
+    const QString valor = c ? QString::fromStdString(c->Texto()) : QString();
+    // The same text is left alone, so that the caret and selection stay where the operator put them.
+    if (text() != valor)
+        setText(valor);
+    setModified(false);
 }
 
 bool TDBEdit::Confirmar()
