@@ -24,7 +24,7 @@ void TDBEdit::Vincular(TTabelaMemoria& tabela, const std::string& campo)
     FTabela = &tabela;
     FCampo = campo;
     FTabela->AdicionarObservador(this);
-    if (const TCampoTabela* c = Campo(); c && c->Tipo() == TTipoCampo::Texto && c->Tamanho() > 0)
+    if (const TCampoTabela* c = Campo(); c && c->Tipo() == TTipoCampoTabela::Texto && c->Tamanho() > 0)
         setMaxLength(static_cast<int>(c->Tamanho()));
     Atualizar();
 }
@@ -105,7 +105,7 @@ void TDBEdit::keyPressEvent(QKeyEvent* evento)
     }
     // An integer field takes digits and a sign only; control keys go on.
     const QString texto = evento->text();
-    if (c && c->Tipo() == TTipoCampo::Inteiro && texto.size() == 1 && texto[0] >= QChar(' ')
+    if (c && c->Tipo() == TTipoCampoTabela::Inteiro && texto.size() == 1 && texto[0] >= QChar(' ')
         && !QString("+-0123456789").contains(texto[0])) {
         evento->accept();
         return;

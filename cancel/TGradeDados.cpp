@@ -52,7 +52,7 @@ public:
         auto* editor = new QLineEdit(pai);
         editor->setObjectName("EditorCelula");
         editor->setFrame(false);
-        if (FGrade.Modelo() && FGrade.Modelo()->CampoDaColuna(indice.column()).Tipo() == TTipoCampo::Inteiro) {
+        if (FGrade.Modelo() && FGrade.Modelo()->CampoDaColuna(indice.column()).Tipo() == TTipoCampoTabela::Inteiro) {
             editor->setValidator(new QRegularExpressionValidator(QRegularExpression("[-+0-9]*"), editor));
             editor->setAlignment(Qt::AlignRight);
         }

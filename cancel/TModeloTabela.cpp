@@ -50,8 +50,9 @@ QVariant TModeloTabela::data(const QModelIndex& indice, int papel) const
         return QString::fromStdString(FTabela->ValorNaLinha(indice.row(), coluna.Campo).AsString());
     case Qt::TextAlignmentRole:
         // Numbers line up on the right, as a data grid shows them.
-        return FTabela->Campo(coluna.Campo).Tipo() == TTipoCampo::Inteiro ? QVariant(Qt::AlignRight | Qt::AlignVCenter)
-                                                                          : QVariant(Qt::AlignLeft | Qt::AlignVCenter);
+        return FTabela->Campo(coluna.Campo).Tipo() == TTipoCampoTabela::Inteiro
+            ? QVariant(Qt::AlignRight | Qt::AlignVCenter)
+            : QVariant(Qt::AlignLeft | Qt::AlignVCenter);
     default:
         return {};
     }

@@ -8,7 +8,8 @@
 
 // ---------------------------------------------------------------- TCampoTabela
 
-TCampoTabela::TCampoTabela(TTabelaMemoria& tabela, std::string nome, TTipoCampo tipo, std::size_t tamanho, int indice)
+TCampoTabela::TCampoTabela(
+    TTabelaMemoria& tabela, std::string nome, TTipoCampoTabela tipo, std::size_t tamanho, int indice)
     : FTabela(tabela)
     , FNome(std::move(nome))
     , FTipo(tipo)
@@ -43,7 +44,7 @@ TVariant TCampoTabela::Converter(const TVariant& valor) const
 {
     if (valor.IsNull())
         return valor;
-    if (FTipo == TTipoCampo::Inteiro) {
+    if (FTipo == TTipoCampoTabela::Inteiro) {
         if (valor.IsString())
             return TVariant(Texto::StrToInt(Texto::Trim(valor.AsString())));
         return TVariant(valor.AsInteger());
@@ -65,7 +66,7 @@ bool TCampoTabela::SetTexto(const std::string& texto)
     FTabela.ExigirEdicao("SetTexto");
     if (AoDefinirTexto)
         return AoDefinirTexto(*this, texto);
-    if (FTipo == TTipoCampo::Inteiro && Texto::Trim(texto).empty())
+    if (FTipo == TTipoCampoTabela::Inteiro && Texto::Trim(texto).empty())
         Clear();
     else
         SetValor(TVariant(texto));
@@ -86,7 +87,7 @@ TTabelaMemoria::~TTabelaMemoria()
         o->TabelaDestruida();
 }
 
-TCampoTabela& TTabelaMemoria::AdicionarCampo(const std::string& nome, TTipoCampo tipo, std::size_t tamanho)
+TCampoTabela& TTabelaMemoria::AdicionarCampo(const std::string& nome, TTipoCampoTabela tipo, std::size_t tamanho)
 {
     if (!FLinhas.empty() || FindField(nome))
         throw EInvalidOperation(

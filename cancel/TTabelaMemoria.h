@@ -10,7 +10,7 @@
 
 class TTabelaMemoria;
 
-enum class TTipoCampo
+enum class TTipoCampoTabela
 {
     Inteiro,
     Texto
@@ -51,7 +51,7 @@ class TCampoTabela
 {
 public:
     const std::string& Nome() const { return FNome; }
-    TTipoCampo Tipo() const { return FTipo; }
+    TTipoCampoTabela Tipo() const { return FTipo; }
     // Characters a text field keeps; 0 for other types.
     std::size_t Tamanho() const { return FTamanho; }
     int Indice() const { return FIndice; }
@@ -81,12 +81,12 @@ public:
 
 private:
     friend class TTabelaMemoria;
-    TCampoTabela(TTabelaMemoria& tabela, std::string nome, TTipoCampo tipo, std::size_t tamanho, int indice);
+    TCampoTabela(TTabelaMemoria& tabela, std::string nome, TTipoCampoTabela tipo, std::size_t tamanho, int indice);
     TVariant Converter(const TVariant& valor) const;
 
     TTabelaMemoria& FTabela;
     std::string FNome;
-    TTipoCampo FTipo;
+    TTipoCampoTabela FTipo;
     std::size_t FTamanho;
     int FIndice;
 };
@@ -106,7 +106,7 @@ public:
     const std::string& Nome() const { return FNome; }
 
     // Fields are defined before the first row exists. `tamanho` is the size of a text field in characters.
-    TCampoTabela& AdicionarCampo(const std::string& nome, TTipoCampo tipo, std::size_t tamanho = 0);
+    TCampoTabela& AdicionarCampo(const std::string& nome, TTipoCampoTabela tipo, std::size_t tamanho = 0);
     int QuantidadeCampos() const { return static_cast<int>(FCampos.size()); }
     TCampoTabela& Campo(int indice) { return *FCampos.at(indice); }
     const TCampoTabela& Campo(int indice) const { return *FCampos.at(indice); }

@@ -10,6 +10,7 @@
 #include "data/TIniFile.h"
 #include "data/UConfigSistemaKYM.h"
 #include "resources/Imagens.h"
+#include "service/ServicoSolicitacaoDTOs.h"
 #include "ui/ImagemQt.h"
 #include "ui/UConstantesKym.h"
 #include "ui/UPreAtendimento.h"
@@ -157,11 +158,11 @@ TFMainCancelarFP::~TFMainCancelarFP()
 void TFMainCancelarFP::CriarTabelas()
 {
     cdsAutorizacao = std::make_unique<TTabelaMemoria>("cdsAutorizacao");
-    cdsAutorizacao->AdicionarCampo("USUARIO_ID", TTipoCampo::Inteiro);
-    cdsAutorizacao->AdicionarCampo("USUARIO_NOME", TTipoCampo::Texto, 60);
-    cdsAutorizacao->AdicionarCampo("USUARIO_INCONSISTENCIA", TTipoCampo::Texto, 255);
-    cdsAutorizacao->AdicionarCampo("AUTORIZACAO", TTipoCampo::Texto, 20);
-    cdsAutorizacao->AdicionarCampo("AUTORIZACAO_BANCO_DADOS", TTipoCampo::Texto, 20);
+    cdsAutorizacao->AdicionarCampo("USUARIO_ID", TTipoCampoTabela::Inteiro);
+    cdsAutorizacao->AdicionarCampo("USUARIO_NOME", TTipoCampoTabela::Texto, 60);
+    cdsAutorizacao->AdicionarCampo("USUARIO_INCONSISTENCIA", TTipoCampoTabela::Texto, 255);
+    cdsAutorizacao->AdicionarCampo("AUTORIZACAO", TTipoCampoTabela::Texto, 20);
+    cdsAutorizacao->AdicionarCampo("AUTORIZACAO_BANCO_DADOS", TTipoCampoTabela::Texto, 20);
     cdsAutorizacao->FieldByName("USUARIO_ID").AoDefinirTexto = [this](TCampoTabela& campo, const std::string& texto) {
         return cdsAutorizacaoUSUARIO_IDSetText(campo, texto);
     };
@@ -172,11 +173,11 @@ void TFMainCancelarFP::CriarTabelas()
     cdsAutorizacao->AfterCancel = [this](TTabelaMemoria&) { AtualizarEstado(); };
 
     cdsProdutos = std::make_unique<TTabelaMemoria>("cdsProdutos");
-    cdsProdutos->AdicionarCampo("BARRAS", TTipoCampo::Texto, 13);
-    cdsProdutos->AdicionarCampo("PRODUTO", TTipoCampo::Texto, 60);
-    cdsProdutos->AdicionarCampo("QUANTIDADE", TTipoCampo::Inteiro);
-    cdsProdutos->AdicionarCampo("QUANTIDADE_APRESENTACAO", TTipoCampo::Inteiro);
-    cdsProdutos->AdicionarCampo("QUANTIDADE_DEVOLVER", TTipoCampo::Inteiro);
+    cdsProdutos->AdicionarCampo("BARRAS", TTipoCampoTabela::Texto, 13);
+    cdsProdutos->AdicionarCampo("PRODUTO", TTipoCampoTabela::Texto, 60);
+    cdsProdutos->AdicionarCampo("QUANTIDADE", TTipoCampoTabela::Inteiro);
+    cdsProdutos->AdicionarCampo("QUANTIDADE_APRESENTACAO", TTipoCampoTabela::Inteiro);
+    cdsProdutos->AdicionarCampo("QUANTIDADE_DEVOLVER", TTipoCampoTabela::Inteiro);
     cdsProdutos->IndexarCampo("BARRAS");
     // The operator neither adds nor deletes rows with the grid's own keys; the screen's own appends and
     // deletes lift these refusals while they run.

@@ -101,9 +101,9 @@ private:
     TFilial FFilial;
     TPreAtendimentoFuncionalidade* FFuncionalidade = nullptr; // owned by the form
     int FUltimaColunaHint = -1;
-    // Reply of the last call of the service that returned, and the message of the error that ended the
-    // last send (empty after a call that returned). Filled by the sending.
-    std::shared_ptr<ConfirmacaoEstornoDTO> FUltimoRetorno;
+    // Reply of the last call of the service that returned (owned by the form), and the message of the error
+    // that ended the last send (empty after a call that returned). Filled by the sending.
+    std::unique_ptr<ConfirmacaoEstornoDTO> FUltimoRetorno;
     std::string FUltimoErroEnvio;
     // Rows of cdsProdutos whose QUANTIDADE_DEVOLVER is above 0, kept by the post and delete hooks so that
     // the enabling rules never walk the list.

@@ -10,8 +10,8 @@ class TabelaMemoria : public ::testing::Test
 protected:
     TabelaMemoria()
     {
-        tabela.AdicionarCampo("BARRAS", TTipoCampo::Texto, 13);
-        tabela.AdicionarCampo("QUANTIDADE", TTipoCampo::Inteiro);
+        tabela.AdicionarCampo("BARRAS", TTipoCampoTabela::Texto, 13);
+        tabela.AdicionarCampo("QUANTIDADE", TTipoCampoTabela::Inteiro);
     }
 
     void Incluir(const std::string& barras, int qtde)
@@ -71,7 +71,7 @@ TEST_F(TabelaMemoria, AppendPostEditCancelKeepStoredValuesApartFromTheEditBuffer
 
     // Edit on an empty table appends.
     TTabelaMemoria vazia("cdsVazia");
-    vazia.AdicionarCampo("ID", TTipoCampo::Inteiro);
+    vazia.AdicionarCampo("ID", TTipoCampoTabela::Inteiro);
     ASSERT_TRUE(vazia.Edit());
     EXPECT_EQ(vazia.Estado(), TEstadoTabela::Insercao);
     EXPECT_TRUE(vazia.FieldByName("ID").IsNull());
@@ -152,7 +152,7 @@ TEST_F(TabelaMemoria, LocateFindsTheFirstMatchWithOrWithoutAnIndexAndFollowsChan
     for (bool indexado : {false, true}) {
         SCOPED_TRACE(indexado);
         TTabelaMemoria t("cdsLocate");
-        t.AdicionarCampo("BARRAS", TTipoCampo::Texto, 13);
+        t.AdicionarCampo("BARRAS", TTipoCampoTabela::Texto, 13);
         if (indexado)
             t.IndexarCampo("BARRAS");
         for (const char* b : {"A", "B", "C", "B"}) {
@@ -221,7 +221,7 @@ TEST_F(TabelaMemoria, ObserversSeeChangesInOrderAndNoCursorMovesWhileFrozen)
     TGravador gravador;
     {
         TTabelaMemoria t("cdsObservada");
-        t.AdicionarCampo("ID", TTipoCampo::Inteiro);
+        t.AdicionarCampo("ID", TTipoCampoTabela::Inteiro);
         t.AdicionarObservador(&gravador);
         t.Append();
         t.FieldByName("ID").SetAsInteger(1);
