@@ -1,0 +1,197 @@
+#include "service/TTransporteHttps.h"
+
+#include "BuildSettings.h"
+#include "util/Texto.h"
+
+#include <cstdlib>
+#include <curl/curl.h>
+#include <memory>
+#include <mutex>
+
+namespace {
+
+void IniciarCurl()
+{
+    static std::once_flag uma;
+    std::call_once(uma, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
+}
+
+struct TLiberarCurl
+{
+    void operator()(CURL* c) const { curl_easy_cleanup(c); }
+};
+struct TLiberarLista
+{
+    void operator()(curl_slist* l) const { curl_slist_free_all(l); }
+};
+
+// What the callbacks collect during one call.
+struct TRecepcao
+{
+    std::string Corpo;
+    std::string Razao;
+    long long Limite = 0;
+    bool Excedeu = false;
+};
+
+std::size_t ReceberCorpo(char* dados, std::size_t tamanho, std::size_t quantidade, void* contexto)
+{
+    auto* r = static_cast<TRecepcao*>(contexto);
+    const std::size_t n = tamanho * quantidade;
+    if (static_cast<long long>(r->Corpo.size() + n) > r->Limite) {
+        r->Excedeu = true;
+        return 0; // makes the transfer fail
+    }
+    r->Corpo.append(dados, n);
+    return n;
+}
+
+// Keeps the reason phrase of the last status line ("HTTP/1.1 404 Not Found" gives "Not Found").
+std::size_t ReceberCabecalho(char* dados, std::size_t tamanho, std::size_t quantidade, void* contexto)
+{
+    auto* r = static_cast<TRecepcao*>(contexto);
+    const std::size_t n = tamanho * quantidade;
+    const std::string linha(dados, n);
+    if (linha.starts_with("HTTP/")) {
+        const auto codigo = linha.find(' ');
+        const auto razao = codigo == std::string::npos ? codigo : linha.find(' ', codigo + 1);
+        r->Razao = razao == std::string::npos ? std::string() : Texto::Trim(linha.substr(razao + 1));
+    }
+    return n;
+}
+
+// The header always carries a quoted value; an action given bare (or none) is quoted here.
+std::string ValorSoapAction(const std::string& soapAction)
+{
+    if (soapAction.size() >= 2 && soapAction.front() == '"' && soapAction.back() == '"')
+        return soapAction;
+    return '"' + soapAction + '"';
+}
+
+// Loopback never goes through a network proxy, whatever the environment says.
+std::string SemProxy()
+{
+    std::string lista = "127.0.0.1,localhost,::1";
+    for (const char* nome : {"no_proxy", "NO_PROXY"})
+        if (const char* v = std::getenv(nome); v && *v)
+            return std::string(v) + "," + lista;
+    return lista;
+}
+
+bool ConteudoInvalido(const std::string& contentType)
+{
+    const std::string tipo = Texto::Minusculas(Texto::Trim(contentType.substr(0, contentType.find(';'))));
+    return tipo == "text/plain" || tipo == "text/html";
+}
+
+} // namespace
+
+TTransporteHttps::TTransporteHttps()
+    : TempoConexaoMs(BuildSettings::HttpConnectTimeoutS * 1000)
+    , TempoTotalMs(BuildSettings::HttpTotalTimeoutS * 1000)
+    , TamanhoMaximoResposta(BuildSettings::SoapMaxReplyBytes)
+    , ArquivoCa(BuildSettings::TlsCaFile)
+    , ChavePublicaFixada(BuildSettings::TlsPinnedPubKey)
+{
+}
+
+std::string TTransporteHttps::Endereco() const
+{
+    if (!URL.empty() || WSDLLocation.empty())
+        return URL;
+    const std::string sufixo = "?wsdl";
+    if (WSDLLocation.size() >= sufixo.size()
+        && Texto::IguaisSemCaixa(WSDLLocation.substr(WSDLLocation.size() - sufixo.size()), sufixo))
+        return WSDLLocation.substr(0, WSDLLocation.size() - sufixo.size());
+    return WSDLLocation;
+}
+
+std::string TTransporteHttps::Enviar(
+    const std::string& operacao, const std::string& soapAction, const std::string& requisicao)
+{
+    std::string corpo = requisicao;
+    if (AntesEnviar)
+        AntesEnviar(operacao, corpo);
+
+    const std::string url = Endereco();
+    const std::string acao = ValorSoapAction(soapAction);
+    auto falhaTransporte = [&](const std::string& texto) {
+        return ESOAPHTTPException(texto + " - URL:" + url + " - SOAPAction:" + acao, 0);
+    };
+
+    IniciarCurl();
+    std::unique_ptr<CURL, TLiberarCurl> curl(curl_easy_init());
+    if (!curl)
+        throw falhaTransporte("Não foi possível iniciar a conexão HTTP");
+
+    std::unique_ptr<curl_slist, TLiberarLista> cabecalhos;
+    for (const std::string& c :
+        {"SOAPAction: " + acao, std::string("Content-Type: text/xml; charset=\"utf-8\""), std::string("Expect:")}) {
+        curl_slist* lista = curl_slist_append(cabecalhos.get(), c.c_str());
+        if (!lista)
+            throw falhaTransporte("Memória insuficiente");
+        cabecalhos.release();
+        cabecalhos.reset(lista);
+    }
+
+    TRecepcao recepcao;
+    recepcao.Limite = TamanhoMaximoResposta;
+    char erro[CURL_ERROR_SIZE] = "";
+    const std::string semProxy = SemProxy();
+    CURL* c = curl.get();
+    curl_easy_setopt(c, CURLOPT_ERRORBUFFER, erro);
+    curl_easy_setopt(c, CURLOPT_URL, url.c_str());
+    // A table row could hold any scheme; only HTTP(S) is ever spoken.
+    curl_easy_setopt(c, CURLOPT_PROTOCOLS_STR, "http,https");
+    curl_easy_setopt(c, CURLOPT_NOPROXY, semProxy.c_str());
+    curl_easy_setopt(c, CURLOPT_HTTP_VERSION, static_cast<long>(CURL_HTTP_VERSION_1_1));
+    curl_easy_setopt(c, CURLOPT_POST, 1L);
+    curl_easy_setopt(c, CURLOPT_POSTFIELDS, corpo.data());
+    curl_easy_setopt(c, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(corpo.size()));
+    curl_easy_setopt(c, CURLOPT_HTTPHEADER, cabecalhos.get());
+    // Nothing survives from one call to the next: a connection of its own, closed afterwards.
+    curl_easy_setopt(c, CURLOPT_FRESH_CONNECT, 1L);
+    curl_easy_setopt(c, CURLOPT_FORBID_REUSE, 1L);
+    curl_easy_setopt(c, CURLOPT_NOSIGNAL, 1L);
+    curl_easy_setopt(c, CURLOPT_CONNECTTIMEOUT_MS, TempoConexaoMs);
+    curl_easy_setopt(c, CURLOPT_TIMEOUT_MS, TempoTotalMs);
+    curl_easy_setopt(c, CURLOPT_WRITEFUNCTION, ReceberCorpo);
+    curl_easy_setopt(c, CURLOPT_WRITEDATA, &recepcao);
+    curl_easy_setopt(c, CURLOPT_HEADERFUNCTION, ReceberCabecalho);
+    curl_easy_setopt(c, CURLOPT_HEADERDATA, &recepcao);
+    if (ArquivoCa.empty()) {
+        curl_easy_setopt(c, CURLOPT_SSL_VERIFYPEER, 0L);
+        curl_easy_setopt(c, CURLOPT_SSL_VERIFYHOST, 0L);
+    } else {
+        curl_easy_setopt(c, CURLOPT_CAINFO, ArquivoCa.c_str());
+        curl_easy_setopt(c, CURLOPT_SSL_VERIFYPEER, 1L);
+        curl_easy_setopt(c, CURLOPT_SSL_VERIFYHOST, 2L);
+    }
+    if (!ChavePublicaFixada.empty())
+        curl_easy_setopt(c, CURLOPT_PINNEDPUBLICKEY, ChavePublicaFixada.c_str());
+
+    const CURLcode resultado = curl_easy_perform(c);
+    if (resultado != CURLE_OK) {
+        if (recepcao.Excedeu)
+            throw falhaTransporte(
+                "A resposta do serviço excede o limite de " + std::to_string(TamanhoMaximoResposta) + " bytes");
+        throw falhaTransporte(*erro ? erro : curl_easy_strerror(resultado));
+    }
+
+    long status = 0;
+    curl_easy_getinfo(c, CURLINFO_RESPONSE_CODE, &status);
+    // A fault comes with status 500 and is decoded like any reply.
+    if (status >= 300 && status != 500)
+        throw ESOAPHTTPException(
+            recepcao.Razao + " (" + std::to_string(status) + ") - '" + url + "'", static_cast<int>(status));
+    const char* tipo = nullptr;
+    curl_easy_getinfo(c, CURLINFO_CONTENT_TYPE, &tipo);
+    if (tipo && ConteudoInvalido(tipo))
+        throw ESOAPHTTPException(
+            "Received content of invalid Content-Type setting: " + std::string(tipo) + " - SOAP expects \"text/xml\"",
+            static_cast<int>(status));
+
+    if (AposReceber)
+        AposReceber(operacao, recepcao.Corpo);
+    return std::move(recepcao.Corpo);
+}

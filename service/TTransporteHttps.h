@@ -1,0 +1,60 @@
+#pragma once
+
+#include "service/ITransporteSoap.h"
+#include "util/Excecoes.h"
+
+#include <functional>
+#include <string>
+
+// A call that did not bring a reply back: no connection, time-out, an HTTP error status, a content type that
+// cannot be SOAP. `StatusCode` is 0 when no HTTP answer arrived.
+class ESOAPHTTPException : public Exception
+{
+public:
+    ESOAPHTTPException(const std::string& mensagem, int statusCode)
+        : Exception(mensagem)
+        , FStatusCode(statusCode)
+    {
+    }
+    int StatusCode() const { return FStatusCode; }
+
+private:
+    int FStatusCode;
+};
+
+// The proxy's HTTP side over libcurl: one HTTPS POST per call on a connection opened for that call alone.
+// The servers are addressed by IP, so by default their certificate is accepted as it comes (name, dates
+// and issuer unchecked); a CA bundle or a pinned public key among the build settings turns strict checks on.
+class TTransporteHttps : public ITransporteSoap
+{
+public:
+    // Receives the complete request text before it is posted; it may replace it. Throwing abandons the call.
+    using TAntesEnviar = std::function<void(const std::string& operacao, std::string& requisicao)>;
+    // Receives the complete reply bytes before they are decoded. Throwing discards the reply.
+    using TAposReceber = std::function<void(const std::string& operacao, const std::string& resposta)>;
+
+    TTransporteHttps();
+
+    std::string URL;
+    // Binding from a service description: its location and the service and port it names. The port type is
+    // bound from its own description, so the location only gives the address (its "?wsdl" dropped).
+    std::string WSDLLocation;
+    std::string Service;
+    std::string Port;
+
+    TAntesEnviar AntesEnviar;
+    TAposReceber AposReceber;
+
+    // From the build settings; tests shorten or tighten them per instance.
+    long TempoConexaoMs;
+    long TempoTotalMs;
+    long long TamanhoMaximoResposta;
+    std::string ArquivoCa; // non-empty: the peer and its name are verified against this bundle
+    std::string ChavePublicaFixada; // non-empty: the server's public key must match ("sha256//..." or a file)
+
+    std::string Enviar(
+        const std::string& operacao, const std::string& soapAction, const std::string& requisicao) override;
+
+    // The address a call goes to: URL, or else the WSDL location without its "?wsdl".
+    std::string Endereco() const;
+};

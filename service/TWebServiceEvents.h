@@ -1,0 +1,25 @@
+#pragma once
+
+#include <string>
+
+// The message log: the proxy's before-call and after-call hooks write each request and reply to a file next
+// to the executable, named with the minute of the call ("farma_pop_env_ddmmyyyy_hhmmnn.xml" and
+// "farma_pop_resp_..."); a file of the same name is overwritten. A file that cannot be written fails the
+// call with EFileError.
+class TWebServiceEvents
+{
+public:
+    TWebServiceEvents() = delete;
+
+    // `requisicao` is the UTF-8 request; it is written in Windows-1252 ("?" for what that page lacks) and left
+    // unchanged.
+    static void SalvarEnvio(const std::string& operacao, std::string& requisicao);
+    // The reply bytes are written as they came.
+    static void SalvarResposta(const std::string& operacao, const std::string& resposta);
+
+    // "ddmmyyyy_hhmmnn" of the local time now: day, month, year, hour, minutes and the minutes once more.
+    static std::string CarimboHorario();
+    static std::string ParaWindows1252(const std::string& utf8);
+    // The text as lines, each ended by CR LF (CR LF, LF or CR end a line; a last line break adds no line).
+    static std::string LinhasCrLf(const std::string& texto);
+};
