@@ -2,6 +2,7 @@
 
 #include "util/Texto.h"
 
+#include <algorithm>
 #include <fstream>
 #include <iterator>
 #include <sstream>
@@ -27,9 +28,18 @@ TIniFile::TIniFile(const std::string& caminho)
     std::ifstream arquivo(caminho, std::ios::binary);
     if (!arquivo)
         return;
-    std::string conteudo(static_cast<std::size_t>(TamanhoMaximoArquivo), '\0');
-    arquivo.read(conteudo.data(), TamanhoMaximoArquivo);
-    conteudo.resize(static_cast<std::size_t>(arquivo.gcount()));
+    // Read in small blocks: the file is read on every settings look-up, and a buffer of the whole limit would
+    // cost far more than the file itself.
+    std::string conteudo;
+    char bloco[8192];
+    while (static_cast<std::streamsize>(conteudo.size()) < TamanhoMaximoArquivo) {
+        arquivo.read(bloco,
+            std::min<std::streamsize>(
+                sizeof bloco, TamanhoMaximoArquivo - static_cast<std::streamsize>(conteudo.size())));
+        if (arquivo.gcount() <= 0)
+            break;
+        conteudo.append(bloco, static_cast<std::size_t>(arquivo.gcount()));
+    }
     Interpretar(conteudo);
 }
 
