@@ -1,10 +1,17 @@
+#if __has_include("service/ServicoSolicitacaoWS.h") && __has_include("util/util.h")
+#include "service/ServicoSolicitacaoWS1.h"
+#endif
 #include "service/UFilialConfigFpUrlDao.h"
 
+#include "BuildSettings.h"
 #include "support/BancoTeste.h"
+#include "support/ServidorHttpsTeste.h"
 #include "util/Excecoes.h"
 
+#include <fstream>
 #include <gtest/gtest.h>
 #include <optional>
+#include <sstream>
 
 namespace {
 
@@ -58,5 +65,183 @@ TEST_F(FilialConfigFpUrlDao, AMissingTableIsTheDatabaseError)
     Banco->Executar("DROP TABLE filial_config_fp_url");
     EXPECT_THROW(TFilialConfigFpUrlDao::ObterPorFilial(1), EDatabaseError);
 }
+
+#if __has_include("service/ServicoSolicitacaoWS.h") && __has_include("util/util.h")
+const std::string AmbienteNaoInformado
+    = "Ambiente da Farmácia Popular não informado!\r\nVerifique o cadastro da filial.";
+const std::string UrlProducao
+    = std::string("https://") + BuildSettings::HostProducao + ":9443/farmaciapopular/services/ServicoSolicitacaoWS";
+const std::string UrlHomologacao
+    = std::string("https://") + BuildSettings::HostHomologacao + ":9443/farmaciahomologa/services/ServicoSolicitacaoWS";
+
+std::string RespostaGravada()
+{
+    std::ifstream arquivo(
+        std::string(KYM_PASTA_FIXTURES) + "/soap/resposta_estorno_00E_multiref.xml", std::ios::binary);
+    std::ostringstream s;
+    s << arquivo.rdbuf();
+    return s.str();
+}
+
+// The branch's environment and URL table as the test sets them, and a service on loopback.
+class EnderecoServico : public teste::TesteComBanco
+{
+protected:
+    void SetUp() override
+    {
+        TesteComBanco::SetUp();
+        // Wide enough to hold a value with a blank after it.
+        Banco->Executar("ALTER TABLE filial MODIFY modo_fp VARCHAR(5) NULL");
+        Servidor.DefinirRespostaPadrao(teste::TRespostaTeste::Xml(RespostaGravada()));
+    }
+
+    void Filial(const std::string& modo)
+    {
+        Banco->Executar("DELETE FROM filial; INSERT INTO filial (filial_id, nome, cgc, usuario_fp, senha_fp, modo_fp) "
+                        "VALUES (1, 'Farmácia Central', '12345678000195', 'farm', 'senha', "
+            + modo + ")");
+    }
+
+    void Urls(const std::string& homologacao, const std::string& producao)
+    {
+        Banco->Executar("DELETE FROM filial_config_fp_url; INSERT INTO filial_config_fp_url (filial_id, homologacao, "
+                        "producao) VALUES (1, "
+            + homologacao + ", " + producao + ")");
+    }
+
+    // executarEstorno of one product through `porta`; the reply's outcome code.
+    static std::string Estornar(ServicoSolicitacaoWS& porta)
+    {
+        EstornoDTO estorno;
+        estorno.nuAutorizacao = "123456789012";
+        estorno.nuCnpj = "12345678000195";
+        estorno.arrMedicamentoDTO.push_back(std::make_unique<MedicamentoDTO>());
+        estorno.arrMedicamentoDTO.back()->coCodigoBarra = "7891234567895";
+        estorno.arrMedicamentoDTO.back()->qtDevolvida = 2;
+        UsuarioFarmaciaDTONovo usuario;
+        const auto resposta = porta.executarEstorno(estorno, usuario);
+        return resposta ? resposta->inSituacaoEstorno : "(nenhuma)";
+    }
+
+    static std::string Aspas(const std::string& url) { return "'" + url + "'"; }
+
+    teste::TServidorHttpsTeste Servidor;
+};
+
+TEST_F(EnderecoServico, TheEnvironmentIsModoFpExactlyXOrZAndDefaultsToProduction)
+{
+    struct Caso
+    {
+        std::optional<std::string> Modo; // nullopt: no branch row
+        std::optional<std::string> Url; // nullopt: the environment error
+    };
+    const Caso casos[] = {
+        {"'X'", UrlProducao},
+        {"'Z'", UrlHomologacao},
+        {"NULL", UrlProducao},
+        {std::nullopt, UrlProducao},
+        {"'x'", std::nullopt},
+        {"'z'", std::nullopt},
+        {"'X '", std::nullopt},
+        {"' Z'", std::nullopt},
+        {"''", std::nullopt},
+        {"'P'", std::nullopt},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.Modo.value_or("(no row)"));
+        if (c.Modo)
+            Filial(*c.Modo);
+        else
+            Banco->Executar("DELETE FROM filial");
+        if (c.Url) {
+            const TUrlsServico urls = ObterUrlsPadrao();
+            EXPECT_EQ(urls.Servico, *c.Url);
+            EXPECT_EQ(urls.Wsdl, *c.Url + "?wsdl");
+        } else {
+            try {
+                ObterUrlsPadrao();
+                ADD_FAILURE() << "no error";
+            } catch (const Exception& e) {
+                EXPECT_EQ(e.what(), AmbienteNaoInformado);
+            }
+            // Checked before any proxy exists, also when the address is given.
+            EXPECT_THROW(ObterServicoSolicitacao(false, Servidor.Url("/")), Exception);
+        }
+    }
+    EXPECT_EQ(Servidor.QuantidadeRequisicoes(), 0u);
+}
+
+TEST_F(EnderecoServico, ABranchRowGivesTheAddressOfTheBranchEnvironment)
+{
+    auto config = std::make_shared<TFilialConfigFpUrl>();
+    config->SetHomologacao("https://10.9.9.9:8443/h/ServicoSolicitacaoWS");
+    config->SetProducao("https://10.8.8.8/p/ServicoSolicitacaoWS");
+    Filial("'X'");
+    EXPECT_EQ(ObterUrlsFilial(config).Servico, "https://10.8.8.8/p/ServicoSolicitacaoWS");
+    EXPECT_EQ(ObterUrlsFilial(config).Wsdl, "https://10.8.8.8/p/ServicoSolicitacaoWS?wsdl");
+    Filial("'Z'");
+    EXPECT_EQ(ObterUrlsFilial(config).Servico, "https://10.9.9.9:8443/h/ServicoSolicitacaoWS");
+    config->SetHomologacao("");
+    EXPECT_EQ(ObterUrlsFilial(config).Servico, "");
+    EXPECT_EQ(ObterUrlsFilial(config).Wsdl, "?wsdl");
+    Filial("'x'");
+    EXPECT_THROW(ObterUrlsFilial(config), Exception);
+}
+
+TEST_F(EnderecoServico, AProductionBranchPostsToExactlyTheUrlOfItsRow)
+{
+    Filial("'X'");
+    Urls(Aspas(Servidor.Url("/homologa/ServicoSolicitacaoWS")), Aspas(Servidor.Url("/outro/ServicoSolicitacaoWS")));
+    EXPECT_EQ(Estornar(*ObterServicoSolicitacao()), "00E");
+    ASSERT_EQ(Servidor.QuantidadeRequisicoes(), 1u);
+    EXPECT_EQ(Servidor.UltimaRequisicao().Caminho, "/outro/ServicoSolicitacaoWS");
+
+    Filial("'Z'");
+    EXPECT_EQ(Estornar(*ObterServicoSolicitacao()), "00E");
+    EXPECT_EQ(Servidor.UltimaRequisicao().Caminho, "/homologa/ServicoSolicitacaoWS");
+
+    // An explicit address wins over the computed one.
+    EXPECT_EQ(Estornar(*ObterServicoSolicitacao(false, Servidor.Url("/explicito"))), "00E");
+    EXPECT_EQ(Servidor.UltimaRequisicao().Caminho, "/explicito");
+}
+
+TEST_F(EnderecoServico, AHomologationBranchWhoseRowLacksItsUrlReachesNoServer)
+{
+    Filial("'Z'");
+    Urls("''", Aspas(Servidor.Url("/producao")));
+    const auto porta = ObterServicoSolicitacao();
+    EXPECT_THROW(Estornar(*porta), Exception);
+    Urls("NULL", Aspas(Servidor.Url("/producao")));
+    EXPECT_THROW(Estornar(*ObterServicoSolicitacao()), Exception);
+    EXPECT_EQ(Servidor.QuantidadeRequisicoes(), 0u);
+}
+
+TEST_F(EnderecoServico, TheWsdlBindingTakesTheDescriptionAddressAndPostsToItsService)
+{
+    Filial("'X'");
+    Urls("NULL", Aspas(Servidor.Url("/wsdl/ServicoSolicitacaoWS")));
+    auto proxy = std::make_unique<TTransporteHttps>();
+    TTransporteHttps* observado = proxy.get();
+    const auto porta = ObterServicoSolicitacao(true, "", std::move(proxy));
+    EXPECT_EQ(observado->WSDLLocation, Servidor.Url("/wsdl/ServicoSolicitacaoWS?wsdl"));
+    EXPECT_EQ(observado->Service, "ServicoSolicitacaoWSService");
+    EXPECT_EQ(observado->Port, "ServicoSolicitacaoWS");
+    EXPECT_EQ(observado->URL, "");
+    EXPECT_EQ(Estornar(*porta), "00E");
+    EXPECT_EQ(Servidor.UltimaRequisicao().Caminho, "/wsdl/ServicoSolicitacaoWS");
+}
+
+TEST_F(EnderecoServico, ABranchIdThatIsNotAWholeNumberFailsBeforeAnySql)
+{
+    Filial("'X'");
+    EscreverSistemaIni("[FilialMatriz]\r\nusa_fislogica=1\r\nCodLogica=1 OR 1=1\r\n");
+    // Without the tables, any statement that ran would fail with the database's error instead.
+    Banco->Executar("DROP TABLE filial; DROP TABLE filial_config_fp_url; DROP TABLE usuario");
+    EXPECT_THROW(ObterServicoSolicitacao(), EConvertError);
+    EXPECT_THROW(ObterUrlsPadrao(), EConvertError);
+    EXPECT_THROW(MontarUsuarioFarmacia(1), EConvertError);
+}
+
+#endif
 
 } // namespace

@@ -1,7 +1,11 @@
+#if __has_include("service/ServicoSolicitacaoWS.h") && __has_include("util/util.h")
+#include "service/ServicoSolicitacaoWS1.h"
+#endif
 #include "service/TTransporteHttps.h"
 #include "service/TWebServiceEvents.h"
 
 #include "data/PastaExecutavel.h"
+#include "support/BancoTeste.h"
 #include "support/PastaTemporaria.h"
 #include "support/ServidorHttpsTeste.h"
 
@@ -170,5 +174,106 @@ TEST_F(MensagemLogEnvio, AnUnwritableFolderAbandonsTheCallWithTheFileError)
     EXPECT_THROW(Transporte.Enviar("executarEstorno", "\"\"", "<e/>"), EFileError);
     EXPECT_EQ(Servidor.QuantidadeRequisicoes(), 1u);
 }
+
+#if __has_include("service/ServicoSolicitacaoWS.h") && __has_include("util/util.h")
+// The whole road: the ini switch, read when the proxy is made, decides whether a send leaves its two files.
+class MensagemLogServico : public teste::TesteComBanco
+{
+protected:
+    void SetUp() override
+    {
+        TesteComBanco::SetUp();
+        Banco->Executar("INSERT INTO filial (filial_id, usuario_fp, senha_fp, modo_fp) VALUES (1, 'farmácia', "
+                        "'s€nha', 'X'); INSERT INTO filial_config_fp_url (filial_id, producao) VALUES (1, '"
+            + Servidor.Url("/farmaciapopular/services/ServicoSolicitacaoWS") + "')");
+        Servidor.DefinirRespostaPadrao(
+            TRespostaTeste::Xml("<?xml version=\"1.0\"?>\n<soapenv:Envelope "
+                                "xmlns:soapenv=\"http://schemas.xmlsoap.org/soap/envelope/\">"
+                                "<soapenv:Body>\n<r><x>01E</x></r></soapenv:Body>"
+                                "</soapenv:Envelope>\n"));
+    }
+
+    std::set<std::string> Logs() const
+    {
+        std::set<std::string> nomes;
+        for (const auto& e : std::filesystem::directory_iterator(Pasta->Caminho()))
+            if (e.path().filename().string().starts_with("farma_pop_"))
+                nomes.insert(e.path().filename().string());
+        return nomes;
+    }
+
+    void Enviar(ServicoSolicitacaoWS& porta)
+    {
+        EstornoDTO estorno;
+        estorno.nuAutorizacao = "123";
+        const auto credenciais = MontarUsuarioFarmacia(1);
+        porta.executarEstorno(estorno, *credenciais);
+    }
+
+    TServidorHttpsTeste Servidor;
+};
+
+TEST_F(MensagemLogServico, TheSwitchAtTheMomentTheProxyIsMadeDecides)
+{
+    const std::string base = "[FilialMatriz]\r\nusa_fislogica=1\r\nCodLogica=1\r\n";
+    const std::string ligado = base + "[log]\r\nfarmpop=1\r\n";
+    struct Caso
+    {
+        std::string Ini;
+        std::string IniDepois; // written after the proxy is made and before the send
+        bool Grava;
+    };
+    const Caso casos[] = {
+        {base, ligado, false},
+        {base + "[log]\r\nfarmpop=0\r\n", ligado, false},
+        {ligado, base, true},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.Ini);
+        EscreverSistemaIni(c.Ini);
+        const auto porta = ObterServicoSolicitacao();
+        EscreverSistemaIni(c.IniDepois);
+        const std::string antes = Carimbo(std::time(nullptr));
+        Enviar(*porta);
+        const std::string depois = Carimbo(std::time(nullptr));
+        const std::set<std::string> logs = Logs();
+        for (const auto& nome : logs)
+            std::filesystem::remove(Pasta->Caminho() + nome);
+        if (!c.Grava) {
+            EXPECT_TRUE(logs.empty());
+            continue;
+        }
+        if (antes != depois)
+            continue; // the minute turned during the send: the names cannot be told in advance
+        const std::string env = "farma_pop_env_" + antes + ".xml";
+        const std::string resp = "farma_pop_resp_" + antes + ".xml";
+        EXPECT_EQ(logs, (std::set<std::string> {env, resp}));
+    }
+}
+
+TEST_F(MensagemLogServico, TheRequestFileHoldsTheSentRequestInWindows1252AndTheReplyFileTheReply)
+{
+    EscreverSistemaIni("[FilialMatriz]\r\nusa_fislogica=1\r\nCodLogica=1\r\n[log]\r\nfarmpop=1\r\n");
+    Enviar(*ObterServicoSolicitacao());
+    const auto requisicao = Servidor.UltimaRequisicao();
+    std::string env, resp;
+    for (const auto& nome : Logs())
+        (nome.starts_with("farma_pop_env_") ? env : resp) = nome;
+    ASSERT_FALSE(env.empty());
+    ASSERT_FALSE(resp.empty());
+    const std::string conteudo = Pasta->Ler(env);
+    EXPECT_EQ(conteudo, TWebServiceEvents::LinhasCrLf(TWebServiceEvents::ParaWindows1252(requisicao.Corpo)));
+    // Both logins travel in the clear and are logged with them.
+    EXPECT_NE(conteudo.find("farm\xe1"
+                            "cia"),
+        std::string::npos);
+    EXPECT_NE(conteudo.find("s\x80nha"), std::string::npos);
+    EXPECT_EQ(Pasta->Ler(resp),
+        "<?xml version=\"1.0\"?>\r\n<soapenv:Envelope "
+        "xmlns:soapenv=\"http://schemas.xmlsoap.org/soap/envelope/\"><soapenv:Body>\r\n<r><x>01E</x></r>"
+        "</soapenv:Body></soapenv:Envelope>\r\n");
+}
+
+#endif
 
 } // namespace
