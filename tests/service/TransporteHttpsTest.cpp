@@ -71,6 +71,17 @@ TEST_F(TransporteHttps, OpensANewConnectionForEveryCall)
     EXPECT_EQ(Servidor.QuantidadeRequisicoes(), 3u);
 }
 
+TEST_F(TransporteHttps, TheServerAnswersFromItsQueueThenItsResponderThenItsDefault)
+{
+    Servidor.DefinirRespostaPadrao(TRespostaTeste::Xml("<padrao/>"));
+    EXPECT_EQ(Transporte.Enviar("op", "\"\"", "<a/>"), "<padrao/>");
+    Servidor.DefinirResponder(
+        [](const teste::TRequisicaoRecebida& r) { return TRespostaTeste::Xml("eco " + r.Corpo); });
+    Servidor.ResponderProxima(TRespostaTeste::Xml("<fila/>"));
+    EXPECT_EQ(Transporte.Enviar("op", "\"\"", "<b/>"), "<fila/>");
+    EXPECT_EQ(Transporte.Enviar("op", "\"\"", "<c/>"), "eco <c/>");
+}
+
 TEST_F(TransporteHttps, HttpStatusAndContentTypeDecideBetweenReplyAndFailure)
 {
     struct Caso

@@ -398,14 +398,27 @@ std::size_t TServidorHttpsTeste::QuantidadeConexoes() const
     return FConexoes;
 }
 
-TRespostaTeste TServidorHttpsTeste::ProximaResposta()
+void TServidorHttpsTeste::DefinirResponder(TResponder responder)
 {
     std::lock_guard trava(FMutex);
-    if (FFila.empty())
-        return FPadrao;
-    TRespostaTeste r = std::move(FFila.front());
-    FFila.pop_front();
-    return r;
+    FResponder = std::move(responder);
+}
+
+TRespostaTeste TServidorHttpsTeste::ProximaResposta(const TRequisicaoRecebida& requisicao)
+{
+    TResponder responder;
+    {
+        std::lock_guard trava(FMutex);
+        if (!FFila.empty()) {
+            TRespostaTeste r = std::move(FFila.front());
+            FFila.pop_front();
+            return r;
+        }
+        if (!FResponder)
+            return FPadrao;
+        responder = FResponder;
+    }
+    return responder(requisicao);
 }
 
 void TServidorHttpsTeste::Aceitar()
@@ -525,7 +538,7 @@ void TServidorHttpsTeste::Atender(int socket)
         FRequisicoes.push_back(requisicao);
     }
 
-    const TRespostaTeste resposta = ProximaResposta();
+    const TRespostaTeste resposta = ProximaResposta(requisicao);
     if (resposta.Atraso.count() > 0) {
         std::unique_lock trava(FMutex);
         FParada.wait_for(trava, resposta.Atraso, [this] { return FParando; });

@@ -5,6 +5,7 @@
 #include <condition_variable>
 #include <cstddef>
 #include <deque>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -53,8 +54,9 @@ struct TOpcoesServidorHttps
 
 // An HTTPS server for tests and for the simulated service of the demo: listens on 127.0.0.1 only, on a free
 // port, with a self-signed certificate made when it starts. Each connection is served by a thread of its own;
-// each request is recorded and answered with the next queued answer, or with the default answer when the
-// queue is empty. Connections are closed after one answer. Stopped and joined by the destructor.
+// each request is recorded and answered with the next queued answer, or, when the queue is empty, by the
+// responder, or else with the default answer. Connections are closed after one answer. Stopped and joined by
+// the destructor.
 class TServidorHttpsTeste
 {
 public:
@@ -69,8 +71,12 @@ public:
     // "https://127.0.0.1:<port>" followed by `caminho`.
     std::string Url(const std::string& caminho = "/") const;
 
+    using TResponder = std::function<TRespostaTeste(const TRequisicaoRecebida&)>;
+
     void ResponderProxima(TRespostaTeste resposta);
     void DefinirRespostaPadrao(TRespostaTeste resposta);
+    // Called on the connection's thread; it must be safe to call from several threads at once.
+    void DefinirResponder(TResponder responder);
 
     std::vector<TRequisicaoRecebida> Requisicoes() const;
     std::size_t QuantidadeRequisicoes() const;
@@ -89,7 +95,7 @@ private:
     void Iniciar(int porta, const TOpcoesServidorHttps& opcoes);
     void Aceitar();
     void Atender(int socket);
-    TRespostaTeste ProximaResposta();
+    TRespostaTeste ProximaResposta(const TRequisicaoRecebida& requisicao);
 
     std::unique_ptr<TEstado> FEstado;
     int FPorta = 0;
@@ -104,6 +110,7 @@ private:
     bool FParando = false;
     std::deque<TRespostaTeste> FFila;
     TRespostaTeste FPadrao;
+    TResponder FResponder;
     std::vector<TRequisicaoRecebida> FRequisicoes;
     std::size_t FConexoes = 0;
     struct TAtendimento
