@@ -1,14 +1,12 @@
 // One cancellation call as the program makes it (credentials, proxy, encoding, HTTPS POST on a new
 // connection, decoding; message log off) against a bare libcurl POST of the same request bytes, with the
 // same headers and a new connection, to the same loopback server in the same run.
-#include <benchmark/benchmark.h>
-
-#if __has_include("service/ServicoSolicitacaoWS.h") && __has_include("util/util.h")
 #include "data/UDmGerente.h"
 #include "service/ServicoSolicitacaoWS1.h"
 #include "support/BancoTeste.h"
 #include "support/ServidorHttpsTeste.h"
 
+#include <benchmark/benchmark.h>
 #include <curl/curl.h>
 #include <fstream>
 #include <sstream>
@@ -121,8 +119,6 @@ void BM_PostCurlBruto(benchmark::State& state)
 BENCHMARK(BM_PostCurlBruto)->UseRealTime()->Unit(benchmark::kMicrosecond);
 
 } // namespace
-
-#endif
 
 int main(int argc, char** argv)
 {

@@ -1,4 +1,3 @@
-#if __has_include("service/ServicoSolicitacaoWS.h") && __has_include("util/util.h")
 #include "service/ServicoSolicitacaoWS1.h"
 
 #include "support/BancoTeste.h"
@@ -57,4 +56,3 @@ TEST_F(Credenciais, MissingRowsGiveEmptyTexts)
 }
 
 } // namespace
-#endif

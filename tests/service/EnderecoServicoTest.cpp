@@ -1,6 +1,4 @@
-#if __has_include("service/ServicoSolicitacaoWS.h") && __has_include("util/util.h")
 #include "service/ServicoSolicitacaoWS1.h"
-#endif
 #include "service/UFilialConfigFpUrlDao.h"
 
 #include "BuildSettings.h"
@@ -66,7 +64,6 @@ TEST_F(FilialConfigFpUrlDao, AMissingTableIsTheDatabaseError)
     EXPECT_THROW(TFilialConfigFpUrlDao::ObterPorFilial(1), EDatabaseError);
 }
 
-#if __has_include("service/ServicoSolicitacaoWS.h") && __has_include("util/util.h")
 const std::string AmbienteNaoInformado
     = "Ambiente da Farmácia Popular não informado!\r\nVerifique o cadastro da filial.";
 const std::string UrlProducao
@@ -241,7 +238,5 @@ TEST_F(EnderecoServico, ABranchIdThatIsNotAWholeNumberFailsBeforeAnySql)
     EXPECT_THROW(ObterUrlsPadrao(), EConvertError);
     EXPECT_THROW(MontarUsuarioFarmacia(1), EConvertError);
 }
-
-#endif
 
 } // namespace

@@ -1,6 +1,4 @@
-#if __has_include("service/ServicoSolicitacaoWS.h") && __has_include("util/util.h")
 #include "service/ServicoSolicitacaoWS1.h"
-#endif
 #include "service/TTransporteHttps.h"
 #include "service/TWebServiceEvents.h"
 
@@ -175,7 +173,6 @@ TEST_F(MensagemLogEnvio, AnUnwritableFolderAbandonsTheCallWithTheFileError)
     EXPECT_EQ(Servidor.QuantidadeRequisicoes(), 1u);
 }
 
-#if __has_include("service/ServicoSolicitacaoWS.h") && __has_include("util/util.h")
 // The whole road: the ini switch, read when the proxy is made, decides whether a send leaves its two files.
 class MensagemLogServico : public teste::TesteComBanco
 {
@@ -273,7 +270,5 @@ TEST_F(MensagemLogServico, TheRequestFileHoldsTheSentRequestInWindows1252AndTheR
         "xmlns:soapenv=\"http://schemas.xmlsoap.org/soap/envelope/\"><soapenv:Body>\r\n<r><x>01E</x></r>"
         "</soapenv:Body></soapenv:Envelope>\r\n");
 }
-
-#endif
 
 } // namespace
