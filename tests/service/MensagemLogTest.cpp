@@ -271,4 +271,26 @@ TEST_F(MensagemLogServico, TheRequestFileHoldsTheSentRequestInWindows1252AndTheR
         "</soapenv:Body></soapenv:Envelope>\r\n");
 }
 
+TEST_F(MensagemLogServico, AFaultIsLoggedLikeAnyReplyAndEndsTheCallWithItsFaultString)
+{
+    EscreverSistemaIni("[FilialMatriz]\r\nusa_fislogica=1\r\nCodLogica=1\r\n[log]\r\nfarmpop=1\r\n");
+    const std::string fault = "<soapenv:Envelope xmlns:soapenv=\"http://schemas.xmlsoap.org/soap/envelope/\">"
+                              "<soapenv:Body><soapenv:Fault><faultcode>soapenv:Server</faultcode>"
+                              "<faultstring>Autorização não encontrada</faultstring></soapenv:Fault></soapenv:Body>"
+                              "</soapenv:Envelope>";
+    Servidor.ResponderProxima(TRespostaTeste::Xml(fault, 500, "Internal Server Error"));
+    try {
+        Enviar(*ObterServicoSolicitacao());
+        FAIL() << "no error";
+    } catch (const ESOAPFault& e) {
+        EXPECT_STREQ(e.what(), "Autorização não encontrada");
+    }
+    std::string resp;
+    for (const auto& nome : Logs())
+        if (nome.starts_with("farma_pop_resp_"))
+            resp = nome;
+    ASSERT_FALSE(resp.empty());
+    EXPECT_EQ(Pasta->Ler(resp), fault + "\r\n");
+}
+
 } // namespace
