@@ -12,7 +12,7 @@ public:
     // Posts `requisicao` (the UTF-8 XML document) for the operation `operacao` with the given SOAPAction
     // header value, and returns the reply body bytes. Fails with an Exception (util/Excecoes.h) whose
     // message is the operator's.
-    virtual std::string Enviar(const std::string& operacao, const std::string& soapAction,
-                               const std::string& requisicao)
+    virtual std::string Enviar(
+        const std::string& operacao, const std::string& soapAction, const std::string& requisicao)
         = 0;
 };
