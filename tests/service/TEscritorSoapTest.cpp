@@ -1,6 +1,7 @@
 #include "service/TEscritorSoap.h"
 #include "ApoioSoap.h"
 #include "service/TLeitorSoap.h"
+#include "support/LocalidadeTeste.h"
 #include "util/Excecoes.h"
 
 #include <gtest/gtest.h>
@@ -282,23 +283,16 @@ TEST(EscritorSoap, DoublesIgnoreTheGlobalLocale)
     EXPECT_EQ(lido, 1234.5);
 }
 
-// The same for the C library's numeric locale, when the machine has a comma-decimal one installed.
+// The same for the C library's numeric locale under the Brazilian settings (comma for decimals).
 TEST(EscritorSoap, DoublesIgnoreTheCLocale)
 {
+    const teste::TLocalidadeBrasileira brasil;
+    if (!brasil.Disponivel())
+        GTEST_SKIP() << "localedef or the pt_BR locale source is missing";
     const std::string anterior = std::setlocale(LC_ALL, nullptr);
-    const char* candidatos[] = {"pt_BR.UTF-8", "pt_BR.utf8", "de_DE.UTF-8", "de_DE.utf8", "fr_FR.UTF-8", "fr_FR.utf8"};
-    const char* usado = nullptr;
-    for (const char* nome : candidatos) {
-        if (std::setlocale(LC_ALL, nome) && std::localeconv()->decimal_point[0] == ',') {
-            usado = nome;
-            break;
-        }
-    }
-    if (!usado) {
-        std::setlocale(LC_ALL, anterior.c_str());
-        GTEST_SKIP() << "no comma-decimal C locale installed (tried pt_BR, de_DE, fr_FR); the C++ locale test "
-                        "covers the formatting path";
-    }
+    const char* usado = std::setlocale(LC_ALL, teste::TLocalidadeBrasileira::Nome);
+    ASSERT_NE(usado, nullptr);
+    ASSERT_STREQ(std::localeconv()->decimal_point, ",");
     const std::string tres = DoubleEscrito(3);
     const std::string doisEMeio = DoubleEscrito(2.5);
     const double lido = DoubleLido("2.5");
