@@ -10,17 +10,6 @@
 namespace {
 // Settings files are a few hundred bytes; anything past this is not read.
 constexpr std::streamsize TamanhoMaximoArquivo = 4 * 1024 * 1024;
-
-int ValorHex(char c)
-{
-    if (c >= '0' && c <= '9')
-        return c - '0';
-    if (c >= 'a' && c <= 'f')
-        return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F')
-        return c - 'A' + 10;
-    return -1;
-}
 } // namespace
 
 TIniFile::TIniFile(const std::string& caminho)
@@ -117,7 +106,7 @@ int TIniFile::LerInteiro(const std::string& texto, int padrao)
         return padrao;
     unsigned long long v = 0;
     for (char c : hex) {
-        const int d = ValorHex(c);
+        const int d = Texto::ValorDigitoHex(c);
         if (d < 0)
             return padrao;
         v = v * 16 + static_cast<unsigned>(d);

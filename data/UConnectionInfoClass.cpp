@@ -14,17 +14,6 @@ std::unique_ptr<TConnectionInfo>& Instancia()
     return instancia;
 }
 
-int DigitoHex(char c)
-{
-    if (c >= '0' && c <= '9')
-        return c - '0';
-    if (c >= 'a' && c <= 'f')
-        return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F')
-        return c - 'A' + 10;
-    return -1;
-}
-
 const char* const Secao = "connection";
 } // namespace
 
@@ -58,7 +47,7 @@ std::string TConnectionInfo::DecodeHex(const std::string& armazenado)
     std::string r;
     r.reserve(armazenado.size() / 2);
     for (std::size_t i = 0; i + 1 < armazenado.size(); i += 2) {
-        const int alto = DigitoHex(armazenado[i]), baixo = DigitoHex(armazenado[i + 1]);
+        const int alto = Texto::ValorDigitoHex(armazenado[i]), baixo = Texto::ValorDigitoHex(armazenado[i + 1]);
         if (alto < 0 || baixo < 0)
             return {};
         r += static_cast<char>(alto * 16 + baixo);

@@ -7,25 +7,14 @@
 #include <vector>
 
 namespace {
-int ValorHex(char c)
-{
-    if (c >= '0' && c <= '9')
-        return c - '0';
-    if (c >= 'a' && c <= 'f')
-        return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F')
-        return c - 'A' + 10;
-    return -1;
-}
-
 std::vector<unsigned char> DecodificarHex(std::string_view hexa)
 {
     if (hexa.size() % 2 != 0)
         throw EInvalidGraphic("TGraphicHelper.Criar - texto hexadecimal com número ímpar de dígitos");
     std::vector<unsigned char> buffer(hexa.size() / 2);
     for (std::size_t i = 0; i < buffer.size(); ++i) {
-        const int alto = ValorHex(hexa[2 * i]);
-        const int baixo = ValorHex(hexa[2 * i + 1]);
+        const int alto = Texto::ValorDigitoHex(hexa[2 * i]);
+        const int baixo = Texto::ValorDigitoHex(hexa[2 * i + 1]);
         if (alto < 0 || baixo < 0)
             throw EInvalidGraphic("TGraphicHelper.Criar - texto hexadecimal inválido na posição "
                 + std::to_string(2 * i + (alto < 0 ? 1 : 2)));

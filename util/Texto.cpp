@@ -96,6 +96,17 @@ std::string PrimeirosCaracteres(std::string_view s, std::size_t n)
     return std::string(s.substr(0, i));
 }
 
+int ValorDigitoHex(char c)
+{
+    if (c >= '0' && c <= '9')
+        return c - '0';
+    if (c >= 'a' && c <= 'f')
+        return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F')
+        return c - 'A' + 10;
+    return -1;
+}
+
 std::string Substituir(std::string_view s, std::string_view de, std::string_view para)
 {
     if (de.empty())

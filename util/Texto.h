@@ -23,6 +23,9 @@ std::size_t ContarCaracteres(std::string_view s);
 // The first `n` Unicode characters of `s`.
 std::string PrimeirosCaracteres(std::string_view s, std::size_t n);
 
+// Value of one hexadecimal digit (either case), -1 for any other character.
+int ValorDigitoHex(char c);
+
 std::string Substituir(std::string_view s, std::string_view de, std::string_view para);
 
 } // namespace Texto
