@@ -5,14 +5,20 @@
 #include "cancel/TDBEdit.h"
 #include "cancel/TGradeDados.h"
 #include "cancel/TModeloTabela.h"
+#include "cancel/TTarefaSegundoPlano.h"
 #include "cancel/UCancelaFPDao.h"
 #include "cancel/UCancelaFPUtil.h"
+#include "cancel/UProgresso.h"
 #include "data/TIniFile.h"
 #include "data/UConfigSistemaKYM.h"
 #include "resources/Imagens.h"
 #include "service/ServicoSolicitacaoDTOs.h"
+#include "service/ServicoSolicitacaoWS1.h"
+#include "service/TTransporteHttps.h"
 #include "ui/ImagemQt.h"
 #include "ui/UConstantesKym.h"
+#include "ui/UMensagemGenerica3.h"
+#include "ui/UParamsMensagemGenerica.h"
 #include "ui/UPreAtendimento.h"
 #include "ui/UPreAtendimentoFuncionalidade.h"
 #include "util/Mensagens.h"
@@ -34,6 +40,8 @@
 #include <QToolTip>
 #include <algorithm>
 #include <climits>
+#include <cmath>
+#include <cstdio>
 
 namespace {
 
@@ -119,7 +127,33 @@ void VincularAcao(QPushButton* botao, QAction* acao)
     QObject::connect(botao, &QPushButton::clicked, acao, &QAction::trigger);
 }
 
+// A quantity the service reported, cut to its whole part and written in decimal. The reply is outside input:
+// a value no integer holds is still written out, never converted.
+std::string ParteInteira(double valor)
+{
+    if (std::isnan(valor))
+        return "NaN";
+    if (std::isinf(valor))
+        return valor > 0 ? "INF" : "-INF";
+    const double inteira = std::trunc(valor);
+    if (std::fabs(inteira) < 9.0e18)
+        return std::to_string(static_cast<long long>(inteira));
+    char texto[400];
+    std::snprintf(texto, sizeof texto, "%.0f", inteira);
+    return texto;
+}
+
+IParamMsg NovaMensagem(const std::string& titulo, TTipoMensagem tipo)
+{
+    auto param = std::make_shared<TParamMsg>();
+    param->SetTitulo(titulo);
+    param->SetTipo(tipo);
+    return param;
+}
+
 } // namespace
+
+std::function<void(TTransporteHttps&)> TFMainCancelarFP::AjustarTransporte;
 
 // ---------------------------------------------------------------- creation
 
@@ -743,12 +777,135 @@ void TFMainCancelarFP::LabelExcluirClick()
     AtualizarEstado();
 }
 
+// ---------------------------------------------------------------- sending
+
 void TFMainCancelarFP::EnviarCancelamentoActionExecute()
 {
+    // What was typed in a cell, and the row being edited, count in the request.
+    gridProdutos->ConfirmarEdicao();
+    if (cdsProdutos->EmEdicao())
+        cdsProdutos->Post();
+
+    btnEnviarCancelamento->setEnabled(false);
+    const TAoSair reabilitar([this] { btnEnviarCancelamento->setEnabled(true); });
+    TFProgresso::MostrarProgresso("Enviando cancelamento", "Aguarde...");
+    try {
+        std::unique_ptr<ConfirmacaoEstornoDTO> retorno = EnviarEstorno();
+        FUltimoRetorno = std::move(retorno);
+        FUltimoErroEnvio.clear();
+    } catch (const Exception& e) {
+        // The reply of an earlier send stays, but the failure is what the screen shows from now on.
+        FUltimoErroEnvio = e.what();
+    } catch (...) {
+        TFProgresso::FecharProgresso(true);
+        throw;
+    }
+    TFProgresso::FecharProgresso(true);
+    ExibirRetorno(true);
+    // Operator, authorisation and products stay as they are, for a correction or a repeat.
+}
+
+std::unique_ptr<ConfirmacaoEstornoDTO> TFMainCancelarFP::EnviarEstorno()
+{
+    const std::unique_ptr<EstornoDTO> estorno = MontarEstorno();
+    const std::unique_ptr<UsuarioFarmaciaDTONovo> credenciais
+        = MontarUsuarioFarmacia(cdsAutorizacao->FieldByName("USUARIO_ID").AsInteger());
+    std::unique_ptr<TTransporteHttps> transporte;
+    if (AjustarTransporte) {
+        transporte = std::make_unique<TTransporteHttps>();
+        AjustarTransporte(*transporte);
+    }
+    const std::unique_ptr<ServicoSolicitacaoWS> servico = ObterServicoSolicitacao(false, "", std::move(transporte));
+
+    // Everything above reads the database and stays on this thread; only the call itself (encoding, HTTPS,
+    // decoding and the message log's files) runs beside it, on objects nothing else touches meanwhile.
+    std::unique_ptr<ConfirmacaoEstornoDTO> retorno;
+    TTarefaSegundoPlano::Executar([&] { retorno = servico->executarEstorno(*estorno, *credenciais); });
+    return retorno;
+}
+
+std::unique_ptr<EstornoDTO> TFMainCancelarFP::MontarEstorno()
+{
+    auto estorno = std::make_unique<EstornoDTO>();
+    // The digits as the operator typed them, not the form the sales system recorded.
+    estorno->nuAutorizacao = cdsAutorizacao->FieldByName("AUTORIZACAO").AsString();
+    estorno->nuCnpj = FFilial.Cgc;
+    MontarMedicamentos(estorno->arrMedicamentoDTO);
+    return estorno;
+}
+
+void TFMainCancelarFP::MontarMedicamentos(std::vector<std::unique_ptr<MedicamentoDTO>>& medicamentos)
+{
+    TTabelaMemoria& t = *cdsProdutos;
+    const TTabelaMemoria::TPosicaoGuardada posicao(t);
+    const TCampoTabela& barras = t.FieldByName("BARRAS");
+    const TCampoTabela& devolver = t.FieldByName("QUANTIDADE_DEVOLVER");
+    for (t.First(); !t.Eof(); t.Next()) {
+        const int quantidade = devolver.AsInteger();
+        if (quantidade <= 0)
+            continue;
+        auto medicamento = std::make_unique<MedicamentoDTO>();
+        medicamento->coCodigoBarra = barras.AsString();
+        medicamento->qtDevolvida = quantidade;
+        medicamentos.push_back(std::move(medicamento));
+    }
 }
 
 void TFMainCancelarFP::UltimoRetornoEnvioActionExecute()
 {
+    ExibirRetorno(false);
+}
+
+void TFMainCancelarFP::ExibirRetorno(bool aposEnvio)
+{
+    if (!FUltimoErroEnvio.empty())
+        ExibirFalhaEnvio();
+    else if (FUltimoRetorno)
+        ExibirRetornoEstorno(aposEnvio);
+}
+
+void TFMainCancelarFP::ExibirFalhaEnvio()
+{
+    const IParamMsg param = NovaMensagem("Falha no envio do cancelamento", tmErro);
+    param->SetMensagem(FUltimoErroEnvio);
+    TfrmMensagemGenerica3::Exibir(param);
+}
+
+void TFMainCancelarFP::ExibirRetornoEstorno(bool aposEnvio)
+{
+    const ConfirmacaoEstornoDTO& retorno = *FUltimoRetorno;
+    const std::string& situacao = retorno.inSituacaoEstorno;
+    std::string linhas;
+    IParamMsg param;
+    if (situacao == "00E" || situacao == "01E") {
+        for (const auto& medicamento : retorno.arrMedicamentoDTO)
+            if (medicamento)
+                linhas += "Barras: " + medicamento->coCodigoBarra
+                    + " - Cancelado: " + ParteInteira(medicamento->qtEstornada) + "\r\n";
+        param = NovaMensagem("Cancelamento processado com sucesso", tmInformacao);
+        param->SetSubtitulo(
+            situacao + " - " + (situacao == "00E" ? "Estorno autorizado." : "Estorno parcialmente autorizado."));
+        param->SetMensagem(Texto::Trim(linhas));
+        if (aposEnvio)
+            param->SetTempoEspera(5);
+    } else {
+        for (const auto& medicamento : retorno.arrMedicamentoDTO)
+            if (medicamento && !medicamento->inAutorizacaoEstorno.empty())
+                linhas += "Barras: " + medicamento->coCodigoBarra + "\r\n" + medicamento->inAutorizacaoEstorno
+                    + "\r\n\r\n";
+        linhas = Texto::Trim(linhas);
+        param = NovaMensagem("Falha no cancelamento da autorização", tmErro);
+        const std::string explicacao = situacao + " - " + retorno.descMensagemErro;
+        if (!linhas.empty()) {
+            param->SetSubtitulo(explicacao);
+            param->SetMensagem(linhas);
+        } else {
+            param->SetMensagem(explicacao);
+        }
+        if (aposEnvio)
+            param->SetTempoEspera(3);
+    }
+    TfrmMensagemGenerica3::Exibir(param);
 }
 
 void TFMainCancelarFP::btnFecharClick()

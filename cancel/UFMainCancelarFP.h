@@ -4,10 +4,15 @@
 #include "cancel/TTabelaMemoria.h"
 
 #include <QWidget>
+#include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 class ConfirmacaoEstornoDTO;
+class EstornoDTO;
+class MedicamentoDTO;
+class TTransporteHttps;
 class QAction;
 class QGroupBox;
 class QKeyEvent;
@@ -35,6 +40,10 @@ public:
 
     static constexpr int LarguraCliente = 580;
     static constexpr int AlturaCliente = 508;
+
+    // Applied to the transport of every send before the call (tests shorten its time-outs with it). Empty, the
+    // endpoint makes the transport with the build's settings.
+    static std::function<void(TTransporteHttps&)> AjustarTransporte;
 
 protected:
     // Key preview (the form sees keys before its controls), the digit-only edits and the clickable
@@ -85,6 +94,14 @@ private:
     void NavegarGrade(int& tecla, Qt::KeyboardModifiers shift);
     void AtualizarBarraStatus();
     bool ExisteProdutoACancelar() const;
+
+    // --- sending; the request and the credentials belong to the sender, the reply to the form
+    std::unique_ptr<EstornoDTO> MontarEstorno();
+    void MontarMedicamentos(std::vector<std::unique_ptr<MedicamentoDTO>>& medicamentos);
+    std::unique_ptr<ConfirmacaoEstornoDTO> EnviarEstorno();
+    void ExibirRetorno(bool aposEnvio);
+    void ExibirFalhaEnvio();
+    void ExibirRetornoEstorno(bool aposEnvio);
 
     // An action runs only when its enabling rule, brought up to date first, allows it.
     void ExecutarAcao(QAction* acao, void (TFMainCancelarFP::*handler)());

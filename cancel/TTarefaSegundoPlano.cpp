@@ -1,0 +1,79 @@
+#include "cancel/TTarefaSegundoPlano.h"
+
+#include <QApplication>
+#include <QEvent>
+#include <QEventLoop>
+#include <atomic>
+#include <exception>
+#include <thread>
+
+namespace {
+
+// Drops the operator's input to every window while installed. A close request is refused too: the window that
+// started the call must still be there when the call comes back.
+class TFiltroEntrada : public QObject
+{
+public:
+    TFiltroEntrada() { qApp->installEventFilter(this); }
+    ~TFiltroEntrada() override { qApp->removeEventFilter(this); }
+
+protected:
+    bool eventFilter(QObject*, QEvent* evento) override
+    {
+        switch (evento->type()) {
+        case QEvent::ShortcutOverride:
+            // Accepted, the key goes to the widget as a key press (dropped below) and triggers no shortcut.
+            evento->accept();
+            return true;
+        case QEvent::Close:
+            evento->ignore();
+            return true;
+        case QEvent::KeyPress:
+        case QEvent::KeyRelease:
+        case QEvent::Shortcut:
+        case QEvent::MouseButtonPress:
+        case QEvent::MouseButtonRelease:
+        case QEvent::MouseButtonDblClick:
+        case QEvent::NonClientAreaMouseButtonPress:
+        case QEvent::NonClientAreaMouseButtonRelease:
+        case QEvent::NonClientAreaMouseButtonDblClick:
+        case QEvent::Wheel:
+        case QEvent::ContextMenu:
+        case QEvent::TouchBegin:
+        case QEvent::TouchUpdate:
+        case QEvent::TouchEnd:
+        case QEvent::TabletPress:
+        case QEvent::TabletRelease:
+            return true;
+        default:
+            return false;
+        }
+    }
+};
+
+} // namespace
+
+void TTarefaSegundoPlano::Executar(const std::function<void()>& tarefa)
+{
+    QEventLoop espera;
+    std::exception_ptr erro;
+    std::atomic<bool> terminou {false};
+    const TFiltroEntrada filtro;
+    std::thread trabalhador([&] {
+        try {
+            tarefa();
+        } catch (...) {
+            erro = std::current_exception();
+        }
+        terminou = true;
+        // Posted to the waiting thread; processed by the loop below even when it arrives before the loop runs.
+        QMetaObject::invokeMethod(&espera, &QEventLoop::quit, Qt::QueuedConnection);
+    });
+    // The loop also ends when the application is told to quit; the task is then waited for without events. It
+    // cannot run for ever: the transport bounds the call's time.
+    if (!terminou)
+        espera.exec();
+    trabalhador.join();
+    if (erro)
+        std::rethrow_exception(erro);
+}

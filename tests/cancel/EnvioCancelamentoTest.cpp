@@ -1,0 +1,504 @@
+// Sending a cancellation from the screen, end to end: the operator's keys and clicks on the real screen, the
+// test database, the HTTPS service on loopback, and the dialog the operator sees.
+#include "BuildSettings.h"
+#include "cancel/UFMainCancelarFP.h"
+#include "cancel/UProgresso.h"
+#include "service/ServicoSolicitacaoDTOs.h"
+#include "service/TLeitorSoap.h"
+#include "service/TTransporteHttps.h"
+#include "support/BancoTeste.h"
+#include "support/Captura.h"
+#include "support/ServidorHttpsTeste.h"
+#include "ui/UMensagemGenerica3.h"
+#include "util/SeparadorMilhar.h"
+#include "util/TCaixaMensagem.h"
+
+#include <QAbstractItemModel>
+#include <QApplication>
+#include <QDir>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPixmap>
+#include <QPushButton>
+#include <QScreen>
+#include <QTableView>
+#include <QTest>
+#include <QTimer>
+#include <fstream>
+#include <functional>
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+#include <regex>
+#include <sstream>
+
+namespace {
+
+using teste::TRespostaTeste;
+using ::testing::ElementsAre;
+using ::testing::HasSubstr;
+using ::testing::Matcher;
+using ::testing::StartsWith;
+
+const char* const Losartana = "7891000100103";
+const char* const Metformina = "7891000100110";
+const char* const Sinvastatina = "7891000100127";
+const char* const Desconhecido = "7891000100134"; // valid check digit, in no table
+const char* const Caminho = "/farmaciahomologa/services/ServicoSolicitacaoWS";
+
+// One product of a reply: bar code, quantity cancelled as the service writes it, and its remark.
+struct TProdutoRetorno
+{
+    std::string Barras;
+    std::string Estornada;
+    std::string Observacao;
+};
+
+std::string RespostaEstorno(
+    const std::string& situacao, const std::string& descricao, const std::vector<TProdutoRetorno>& produtos)
+{
+    std::string itens;
+    for (const TProdutoRetorno& p : produtos)
+        itens += "<MedicamentoDTO><coCodigoBarra>" + p.Barras + "</coCodigoBarra><inAutorizacaoEstorno>" + p.Observacao
+            + "</inAutorizacaoEstorno><qtEstornada>" + p.Estornada + "</qtEstornada></MedicamentoDTO>";
+    return std::string("<?xml version=\"1.0\" encoding=\"UTF-8\"?>"
+                       "<S:Envelope xmlns:S=\"http://schemas.xmlsoap.org/soap/envelope/\"><S:Body>"
+                       "<r:executarEstornoResponse xmlns:r=\"")
+        + BuildSettings::ServiceNamespace + "\"><resultado><arrMedicamentoDTO>" + itens
+        + "</arrMedicamentoDTO><descMensagemErro>" + descricao + "</descMensagemErro><inSituacaoEstorno>" + situacao
+        + "</inSituacaoEstorno><nuEstorno>4711</nuEstorno></resultado></r:executarEstornoResponse></S:Body>"
+          "</S:Envelope>";
+}
+
+std::string Fixture(const std::string& nome)
+{
+    std::ifstream arquivo(std::string(KYM_PASTA_FIXTURES) + "/soap/" + nome, std::ios::binary);
+    std::ostringstream s;
+    s << arquivo.rdbuf();
+    return s.str();
+}
+
+// Texts of the elements called `nome` in a request, in document order (our writer puts every value in an
+// element of its own, and the objects of an array in array order).
+std::vector<std::string> Valores(const std::string& xml, const std::string& nome)
+{
+    const std::regex padrao("<" + nome + "(?:\\s[^>]*)?(?:/>|>([^<]*)</" + nome + ">)");
+    std::vector<std::string> r;
+    for (auto i = std::sregex_iterator(xml.begin(), xml.end(), padrao); i != std::sregex_iterator(); ++i)
+        r.push_back((*i)[1].str());
+    return r;
+}
+
+// What the operator saw of one message dialog.
+struct TDialogoVisto
+{
+    bool Exibido = false;
+    std::string Legenda; // window caption: the kind of message
+    std::string Icone; // object name of the icon shown
+    std::string Titulo;
+    std::string Subtitulo; // "" when hidden
+    std::string Mensagem; // "" when hidden
+    int Espera = 0; // seconds before the buttons can be used
+    std::string Botao; // the OK button's caption when the dialog opened
+    bool ProgressoAberto = true; // the progress window was still there
+    bool EnviarHabilitado = true; // the send button could be clicked while the dialog showed
+};
+
+class EnvioCancelamento : public teste::TesteComBanco
+{
+protected:
+    void SetUp() override
+    {
+        TesteComBanco::SetUp();
+        DefinirSeparadorMilhar(".");
+        Servidor = std::make_unique<teste::TServidorHttpsTeste>();
+        // No test waits for the build's two minutes; the time-out case shortens it further.
+        TFMainCancelarFP::AjustarTransporte = [this](TTransporteHttps& t) { t.TempoTotalMs = TempoTotalMs; };
+        Banco->Executar("INSERT INTO filial (filial_id, nome, cgc, usuario_fp, senha_fp, modo_fp) VALUES "
+                        "(1, 'Farmácia Central', '11.222.333/0001-81', 'farmacia01', 'senhaFarmacia', 'Z');"
+                        "INSERT INTO usuario (usuario_id, nome, cpf, senha_fp, usuario_fp, status, apagado) VALUES "
+                        "(10, 'Ana Souza', '529.982.247-25', 'segredo', 'ana.fp', 'S', 'N');"
+                        "INSERT INTO produto (produto_id, barras, descricao, qtde_apres, apagado) VALUES "
+                        "(1, '7891000100103', 'Losartana 50mg', 30, 'N'),"
+                        "(2, '7891000100110', 'Metformina 850mg', 60, 'N'),"
+                        "(3, '7891000100127', 'Sinvastatina 20mg', 28, 'N');"
+                        "INSERT INTO venda_autorizacao_fp (pre_autorizacao, filial_id, produto_id, qtde_autorizada, "
+                        "qtde_apresentacao) VALUES ('1.234.567', 1, 2, 2, 60), ('1.234.567', 1, 3, 1, 28);"
+                        "INSERT INTO filial_config_fp_url (filial_id, homologacao, producao) VALUES (1, '"
+            + Servidor->Url(Caminho) + "', '" + Servidor->Url("/producao") + "')");
+        TCaixaMensagem::Limpar();
+        tela = std::make_unique<TFMainCancelarFP>();
+        tela->show();
+        tela->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(tela.get()));
+        grade = tela->findChild<QTableView*>("gridProdutos");
+    }
+
+    void TearDown() override
+    {
+        tela.reset();
+        TFMainCancelarFP::AjustarTransporte = nullptr;
+        Servidor.reset();
+        TCaixaMensagem::Limpar();
+        DefinirSeparadorMilhar(std::nullopt);
+        TesteComBanco::TearDown();
+    }
+
+    template <class T = QWidget> T* W(const char* nome)
+    {
+        T* w = tela->findChild<T*>(nome);
+        if (!w)
+            ADD_FAILURE() << "no widget " << nome;
+        return w;
+    }
+
+    static void Teclar(const QString& texto)
+    {
+        for (QChar c : texto)
+            QTest::keyClick(QApplication::focusWidget(), c.toLatin1());
+    }
+    static void Tecla(Qt::Key tecla) { QTest::keyClick(QApplication::focusWidget(), tecla); }
+
+    void Preencher(const char* edit, const QString& texto)
+    {
+        auto* e = W<QLineEdit>(edit);
+        e->setFocus();
+        e->selectAll();
+        Teclar(texto);
+        Tecla(Qt::Key_Return);
+    }
+
+    void AdicionarProduto(const QString& barras, const QString& qtde)
+    {
+        W<QLineEdit>("EditBarras")->setFocus();
+        Teclar(barras);
+        W<QLineEdit>("EditQtde")->setFocus();
+        W<QLineEdit>("EditQtde")->selectAll();
+        Teclar(qtde);
+        Tecla(Qt::Key_Return);
+    }
+
+    void ClicarCelula(int linha, int coluna)
+    {
+        grade->setFocus();
+        const QModelIndex i = grade->model()->index(linha, coluna);
+        QTest::mouseClick(grade->viewport(), Qt::LeftButton, {}, grade->visualRect(i).center());
+    }
+
+    // The operator's cancellation: user 10, the authorisation of the sale recorded locally (its products come in
+    // at once), an unknown product (nothing to cancel), one more product, and a quantity changed in the grid,
+    // left typed in its cell.
+    void MontarCancelamento()
+    {
+        Preencher("DBUsuarioId", "10");
+        Preencher("DBAutorizacao", "1234567");
+        AdicionarProduto(Desconhecido, "1");
+        AdicionarProduto(Losartana, "2");
+        ClicarCelula(1, 2);
+        Teclar("3");
+    }
+
+    // Everything on the screen: header edits and every grid row.
+    std::vector<std::string> Tela()
+    {
+        std::vector<std::string> r;
+        for (const char* nome : {"DBUsuarioId", "DBUsuarioNome", "DBAutorizacao"})
+            r.push_back(W<QLineEdit>(nome)->text().toStdString());
+        for (int l = 0; l < grade->model()->rowCount(); ++l) {
+            QStringList celulas;
+            for (int c = 0; c < grade->model()->columnCount(); ++c)
+                celulas << grade->model()->index(l, c).data().toString();
+            r.push_back(celulas.join('|').toStdString());
+        }
+        return r;
+    }
+
+    // Clicks `botao` and reads the message dialog that comes up, saving a picture of it as `captura`; then the
+    // operator waits the dialog out and presses OK.
+    TDialogoVisto Clicar(const char* botao, const std::string& captura = "")
+    {
+        TDialogoVisto visto;
+        QTimer vigia;
+        vigia.setInterval(20);
+        QObject::connect(&vigia, &QTimer::timeout, [&] {
+            auto* d = qobject_cast<TfrmMensagemGenerica3*>(QApplication::activeModalWidget());
+            if (!d || visto.Exibido)
+                return;
+            visto.Exibido = true;
+            visto.Legenda = d->windowTitle().toStdString();
+            for (const char* icone : {"imgInformacao", "imgErro", "imgAlerta", "imgInterrogacao"})
+                if (!d->findChild<QLabel*>(icone)->isHidden())
+                    visto.Icone = icone;
+            visto.Titulo = d->findChild<QLabel*>("lblTitulo")->text().toStdString();
+            for (auto [nome, destino] :
+                {std::pair {"lblSubtitulo", &visto.Subtitulo}, {"lblMensagem", &visto.Mensagem}})
+                if (auto* l = d->findChild<QLabel*>(nome); !l->isHidden())
+                    *destino = l->text().toStdString();
+            auto* ok = d->findChild<QPushButton*>("Button2");
+            auto* temporizador = d->findChild<QTimer*>("Timer");
+            visto.Espera = temporizador->isActive() ? temporizador->interval() / 1000 : 0;
+            visto.Botao = ok->text().toStdString();
+            visto.ProgressoAberto = TFProgresso::Atual() != nullptr;
+            visto.EnviarHabilitado = W<QPushButton>("btnEnviarCancelamento")->isEnabled();
+            if (!captura.empty())
+                teste::SalvarCaptura(*d, captura);
+            if (!ok->isEnabled())
+                d->TimerTimer(); // the waiting time is over
+            QTest::mouseClick(ok, Qt::LeftButton);
+        });
+        vigia.start();
+        QTest::mouseClick(W<QPushButton>(botao), Qt::LeftButton);
+        return visto;
+    }
+
+    TDialogoVisto Enviar(const std::string& captura = "") { return Clicar("btnEnviarCancelamento", captura); }
+
+    long TempoTotalMs = 10000;
+    std::unique_ptr<teste::TServidorHttpsTeste> Servidor;
+    std::unique_ptr<TFMainCancelarFP> tela;
+    QTableView* grade = nullptr;
+};
+
+TEST_F(EnvioCancelamento, TheRequestCarriesTheAuthorisationAsTypedTheBranchTheProductsToCancelAndTheCredentials)
+{
+    MontarCancelamento();
+    Servidor->ResponderProxima(TRespostaTeste::Xml(RespostaEstorno("00E", "", {{Metformina, "120", ""}})));
+    const TDialogoVisto visto = Enviar();
+    ASSERT_TRUE(visto.Exibido);
+    ASSERT_EQ(Servidor->QuantidadeRequisicoes(), 1u);
+
+    const teste::TRequisicaoRecebida r = Servidor->UltimaRequisicao();
+    EXPECT_EQ(r.Metodo, "POST");
+    EXPECT_EQ(r.Caminho, Caminho);
+    EXPECT_EQ(r.Cabecalho("SOAPAction"), "\"\"");
+    EXPECT_THAT(r.Corpo, HasSubstr("executarEstorno"));
+    // Recorded locally as 1.234.567, sent as typed.
+    EXPECT_THAT(Valores(r.Corpo, "nuAutorizacao"), ElementsAre("1234567"));
+    EXPECT_THAT(Valores(r.Corpo, "nuCnpj"), ElementsAre("11222333000181"));
+    // Grid order; the unknown product (presentation 0) has nothing to cancel and stays out; the quantity left
+    // typed in its cell counts (3 × 28).
+    EXPECT_THAT(Valores(r.Corpo, "coCodigoBarra"), ElementsAre(Metformina, Sinvastatina, Losartana));
+    EXPECT_THAT(Valores(r.Corpo, "qtDevolvida"), ElementsAre("120", "84", "60"));
+    EXPECT_THAT(Valores(r.Corpo, "qtEstornada"), ElementsAre("0", "0", "0"));
+    EXPECT_THAT(Valores(r.Corpo, "inAutorizacaoEstorno"), ElementsAre("", "", ""));
+    EXPECT_THAT(Valores(r.Corpo, "usuarioFarmacia"), ElementsAre("farmacia01"));
+    EXPECT_THAT(Valores(r.Corpo, "senhaFarmacia"), ElementsAre("senhaFarmacia"));
+    EXPECT_THAT(Valores(r.Corpo, "usuarioVendedor"), ElementsAre("52998224725"));
+    EXPECT_THAT(Valores(r.Corpo, "senhaVendedor"), ElementsAre("segredo"));
+
+    // Pressing send again sends the same request again: nothing was cleared.
+    const std::vector<std::string> tela = Tela();
+    EXPECT_THAT(tela,
+        ElementsAre("10", "Ana Souza", "1234567", "7891000100110|Metformina 850mg|2|60|120",
+            "7891000100127|Sinvastatina 20mg|3|28|84", "7891000100134|PRODUTO NÃO LOCALIZADO|1|0|0",
+            "7891000100103|Losartana 50mg|2|30|60"));
+    Servidor->ResponderProxima(TRespostaTeste::Xml(RespostaEstorno("00E", "", {})));
+    EXPECT_TRUE(Enviar().Exibido);
+    ASSERT_EQ(Servidor->QuantidadeRequisicoes(), 2u);
+    EXPECT_EQ(Servidor->Requisicoes()[1].Corpo, r.Corpo);
+    EXPECT_EQ(Tela(), tela);
+}
+
+TEST_F(EnvioCancelamento, EachOutcomeIsShownAfterTheSendAndAgainWithoutWaitingAsTheLastResult)
+{
+    MontarCancelamento();
+    const std::string url = Servidor->Url(Caminho);
+    const std::string ilegivel = "<html><body>Manutenção</body></html>";
+    std::string motivoIlegivel;
+    try {
+        TLeitorSoap::Ler<ConfirmacaoEstornoDTO>(ilegivel);
+    } catch (const std::exception& e) {
+        motivoIlegivel = e.what();
+    }
+    ASSERT_FALSE(motivoIlegivel.empty());
+
+    struct Caso
+    {
+        const char* Nome;
+        std::function<void()> Preparar;
+        bool ChegaAoServico;
+        std::string Titulo;
+        std::string Subtitulo;
+        Matcher<std::string> Mensagem;
+        bool Erro; // error icon and caption, else information
+        int Espera;
+        std::string Captura;
+    };
+    const auto responder = [this](TRespostaTeste r) { return [this, r] { Servidor->ResponderProxima(r); }; };
+    const std::string falha = "Falha no envio do cancelamento";
+    const std::string recusa = "Falha no cancelamento da autorização";
+    const std::string sucesso = "Cancelamento processado com sucesso";
+    const Caso casos[] = {
+        {"00E, two products, 2.9 reported",
+            responder(
+                TRespostaTeste::Xml(RespostaEstorno("00E", "", {{Metformina, "120", ""}, {Sinvastatina, "2.9", ""}}))),
+            true, sucesso, "00E - Estorno autorizado.",
+            "Barras: 7891000100110 - Cancelado: 120\nBarras: 7891000100127 - Cancelado: 2", false, 5, "envio_sucesso"},
+        // After a success, a failure is what the last result shows.
+        {"SOAP fault", responder(TRespostaTeste::Xml(Fixture("resposta_fault.xml"), 500, "Internal Server Error")),
+            true, falha, "", "Usuário ou senha inválidos para a farmácia.", true, 0, "envio_falha"},
+        {"01E", responder(TRespostaTeste::Xml(RespostaEstorno("01E", "", {{Losartana, "30", ""}}))), true, sucesso,
+            "01E - Estorno parcialmente autorizado.", "Barras: 7891000100103 - Cancelado: 30", false, 5, ""},
+        {"refusal with remarks",
+            responder(TRespostaTeste::Xml(RespostaEstorno("02E", "ESTORNO NÃO AUTORIZADO",
+                {{Metformina, "0", "QUANTIDADE SUPERIOR À DISPENSADA"}, {Sinvastatina, "0", ""},
+                    {Losartana, "0", "PRODUTO NÃO CONSTA NA AUTORIZAÇÃO"}}))),
+            true, recusa, "02E - ESTORNO NÃO AUTORIZADO",
+            "Barras: 7891000100110\nQUANTIDADE SUPERIOR À DISPENSADA\n\nBarras: 7891000100103\nPRODUTO NÃO CONSTA "
+            "NA AUTORIZAÇÃO",
+            true, 3, "envio_recusa"},
+        {"HTTP error", responder(TRespostaTeste::Xml("", 503, "Service Unavailable")), true, falha, "",
+            "Service Unavailable (503) - '" + url + "'", true, 0, ""},
+        {"refusal without remarks",
+            responder(TRespostaTeste::Xml(RespostaEstorno("03E", "AUTORIZAÇÃO JÁ ESTORNADA", {{Metformina, "0", ""}}))),
+            true, recusa, "", "03E - AUTORIZAÇÃO JÁ ESTORNADA", true, 3, "envio_recusa_sem_observacao"},
+        {"time-out",
+            [this] {
+                TRespostaTeste lenta = TRespostaTeste::Xml(RespostaEstorno("00E", "", {}));
+                lenta.Atraso = std::chrono::seconds(30);
+                Servidor->ResponderProxima(lenta);
+                TempoTotalMs = 300;
+            },
+            true, falha, "", AllOf(HasSubstr("timed out"), HasSubstr(" - URL:" + url)), true, 0, ""},
+        {"unreadable reply", responder(TRespostaTeste::Xml(ilegivel)), true, falha, "", motivoIlegivel, true, 0, ""},
+        {"dropped connection", responder(TRespostaTeste::Derrubar()), true, falha, "", HasSubstr(" - URL:" + url), true,
+            0, ""},
+        // The reply is outside input: quantities no integer holds are written out, not converted.
+        {"00E, quantities out of range",
+            responder(TRespostaTeste::Xml(RespostaEstorno("00E", "",
+                {{Metformina, "NaN", ""}, {Sinvastatina, "-INF", ""}, {Losartana, "1e20", ""},
+                    {Desconhecido, "-2.9", ""}}))),
+            true, sucesso, "00E - Estorno autorizado.",
+            "Barras: 7891000100110 - Cancelado: NaN\nBarras: 7891000100127 - Cancelado: -INF\nBarras: 7891000100103 - "
+            "Cancelado: 100000000000000000000\nBarras: 7891000100134 - Cancelado: -2",
+            false, 5, ""},
+        {"environment not set", [this] { Banco->Executar("UPDATE filial SET modo_fp = 'H'"); }, false, falha, "",
+            "Ambiente da Farmácia Popular não informado!\nVerifique o cadastro da filial.", true, 0, ""},
+    };
+
+    const std::vector<std::string> antes = Tela();
+    for (const Caso& caso : casos) {
+        SCOPED_TRACE(caso.Nome);
+        TempoTotalMs = 10000;
+        caso.Preparar();
+        const std::size_t requisicoes = Servidor->QuantidadeRequisicoes();
+        const TDialogoVisto visto = Enviar(caso.Captura);
+        ASSERT_TRUE(visto.Exibido);
+        EXPECT_EQ(Servidor->QuantidadeRequisicoes(), requisicoes + (caso.ChegaAoServico ? 1 : 0));
+        EXPECT_EQ(visto.Legenda, caso.Erro ? "Erro" : "Informação");
+        EXPECT_EQ(visto.Icone, caso.Erro ? "imgErro" : "imgInformacao");
+        EXPECT_EQ(visto.Titulo, caso.Titulo);
+        EXPECT_EQ(visto.Subtitulo, caso.Subtitulo);
+        EXPECT_THAT(visto.Mensagem, caso.Mensagem);
+        EXPECT_EQ(visto.Espera, caso.Espera);
+        EXPECT_EQ(visto.Botao, caso.Espera > 0 ? "Aguarde..." : "&Ok");
+        // The progress window went before the outcome came up; the send button waits for the outcome.
+        EXPECT_FALSE(visto.ProgressoAberto);
+        EXPECT_FALSE(visto.EnviarHabilitado);
+        EXPECT_EQ(TFProgresso::Atual(), nullptr);
+        EXPECT_TRUE(W<QPushButton>("btnEnviarCancelamento")->isEnabled());
+        EXPECT_EQ(Tela(), antes);
+
+        // The same dialog again, without the waiting time.
+        ASSERT_TRUE(W<QPushButton>("btnUltimoEnvio")->isEnabled());
+        const TDialogoVisto ultimo = Clicar("btnUltimoEnvio");
+        ASSERT_TRUE(ultimo.Exibido);
+        EXPECT_EQ(ultimo.Legenda, visto.Legenda);
+        EXPECT_EQ(ultimo.Titulo, visto.Titulo);
+        EXPECT_EQ(ultimo.Subtitulo, visto.Subtitulo);
+        EXPECT_EQ(ultimo.Mensagem, visto.Mensagem);
+        EXPECT_EQ(ultimo.Espera, 0);
+        EXPECT_EQ(ultimo.Botao, "&Ok");
+        EXPECT_EQ(Servidor->QuantidadeRequisicoes(), requisicoes + (caso.ChegaAoServico ? 1 : 0));
+    }
+}
+
+TEST_F(EnvioCancelamento, WhileTheServiceIsCalledTheScreenPaintsTakesNoInputAndCannotSendTwice)
+{
+    MontarCancelamento();
+    TRespostaTeste lenta = TRespostaTeste::Xml(RespostaEstorno("00E", "", {{Metformina, "120", ""}}));
+    lenta.Atraso = std::chrono::milliseconds(800);
+    Servidor->ResponderProxima(lenta);
+
+    int batidas = 0;
+    QTimer relogio;
+    QObject::connect(&relogio, &QTimer::timeout, [&] { ++batidas; });
+    relogio.start(20);
+    bool durante = false;
+    QTimer::singleShot(300, [&] {
+        durante = true;
+        TFProgresso* progresso = TFProgresso::Atual();
+        ASSERT_NE(progresso, nullptr);
+        EXPECT_TRUE(progresso->isVisible());
+        EXPECT_EQ(progresso->windowTitle().toStdString(), "Aguarde...");
+        EXPECT_EQ(progresso->findChild<QLabel*>("Label1")->text().toStdString(), "Enviando cancelamento");
+        auto* enviar = W<QPushButton>("btnEnviarCancelamento");
+        EXPECT_FALSE(enviar->isEnabled());
+        QPixmap quadro = tela->screen()->grabWindow(0);
+        QDir().mkpath(KYM_PASTA_CAPTURAS);
+        quadro.save(QString(KYM_PASTA_CAPTURAS) + "/envio_progresso.png");
+        // The operator's clicks and keys do nothing meanwhile, and the window cannot be closed under the call.
+        QTest::mouseClick(enviar, Qt::LeftButton);
+        QTest::keyClick(tela.get(), Qt::Key_E, Qt::AltModifier);
+        QTest::mouseClick(W<QPushButton>("btnFechar"), Qt::LeftButton);
+        tela->close();
+        ClicarCelula(0, 2);
+        Teclar("9");
+    });
+    const std::vector<std::string> antes = Tela();
+    const TDialogoVisto visto = Enviar();
+    relogio.stop();
+    EXPECT_TRUE(durante);
+    EXPECT_TRUE(visto.Exibido);
+    EXPECT_EQ(visto.Titulo, "Cancelamento processado com sucesso");
+    // Timers kept firing while the call was out: the interface thread was not blocked.
+    EXPECT_GE(batidas, 10);
+    EXPECT_EQ(Servidor->QuantidadeRequisicoes(), 1u);
+    EXPECT_TRUE(tela->isVisible());
+    EXPECT_EQ(Tela(), antes);
+    EXPECT_TRUE(TCaixaMensagem::Mostradas().empty());
+}
+
+TEST_F(EnvioCancelamento, ADatabaseLostBeforeTheCredentialsIsAFailedSendThatCanBeRepeated)
+{
+    MontarCancelamento();
+    W<QPushButton>("btnEnviarCancelamento")->setFocus(); // the grid's row is posted
+    const std::vector<std::string> antes = Tela();
+    const std::string ids = Banco->Valor("SELECT GROUP_CONCAT(id) FROM information_schema.processlist WHERE db = '"
+        + Banco->Nome() + "' AND id <> CONNECTION_ID()");
+    ASSERT_FALSE(ids.empty());
+    std::stringstream lista(ids);
+    for (std::string id; std::getline(lista, id, ',');)
+        Banco->Executar("KILL " + id);
+
+    for (int vez = 1; vez <= 2; ++vez) {
+        SCOPED_TRACE(vez);
+        const TDialogoVisto visto = Enviar();
+        ASSERT_TRUE(visto.Exibido);
+        EXPECT_EQ(visto.Titulo, "Falha no envio do cancelamento");
+        EXPECT_EQ(visto.Icone, "imgErro");
+        EXPECT_FALSE(visto.Mensagem.empty());
+        EXPECT_EQ(TFProgresso::Atual(), nullptr);
+        EXPECT_TRUE(W<QPushButton>("btnEnviarCancelamento")->isEnabled());
+        EXPECT_EQ(Tela(), antes);
+    }
+    EXPECT_EQ(Servidor->QuantidadeRequisicoes(), 0u);
+}
+
+TEST_F(EnvioCancelamento, AReplyWithoutValueShowsNothingAndLeavesNoLastResult)
+{
+    MontarCancelamento();
+    Servidor->ResponderProxima(TRespostaTeste::Xml(RespostaEstorno("00E", "", {{Metformina, "120", ""}})));
+    ASSERT_TRUE(Enviar().Exibido);
+    Servidor->ResponderProxima(TRespostaTeste::Xml(
+        std::string(
+            "<S:Envelope xmlns:S=\"http://schemas.xmlsoap.org/soap/envelope/\"><S:Body><r:executarEstornoResponse "
+            "xmlns:r=\"")
+        + BuildSettings::ServiceNamespace + "\"/></S:Body></S:Envelope>"));
+    EXPECT_FALSE(Enviar().Exibido);
+    EXPECT_EQ(Servidor->QuantidadeRequisicoes(), 2u);
+    EXPECT_TRUE(W<QPushButton>("btnEnviarCancelamento")->isEnabled());
+    QTest::qWait(50); // idle time brings the actions up to date
+    EXPECT_FALSE(W<QPushButton>("btnUltimoEnvio")->isEnabled());
+}
+
+} // namespace
