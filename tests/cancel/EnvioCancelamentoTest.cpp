@@ -16,6 +16,7 @@
 #include <QAbstractItemModel>
 #include <QApplication>
 #include <QDir>
+#include <QEventLoop>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPixmap>
@@ -185,9 +186,9 @@ protected:
     }
 
     // The operator's cancellation: user 10, the authorisation of the sale recorded locally (its products come in
-    // at once), an unknown product (nothing to cancel), one more product, and a quantity changed in the grid,
-    // left typed in its cell.
-    void MontarCancelamento()
+    // at once), an unknown product (nothing to cancel), one more product, and a quantity changed in the grid, left
+    // typed in its cell or posted.
+    void MontarCancelamento(bool deixarNaCelula = false)
     {
         Preencher("DBUsuarioId", "10");
         Preencher("DBAutorizacao", "1234567");
@@ -195,6 +196,19 @@ protected:
         AdicionarProduto(Losartana, "2");
         ClicarCelula(1, 2);
         Teclar("3");
+        if (deixarNaCelula)
+            return;
+        Tecla(Qt::Key_Return); // on to "Qtde Apres."
+        Tecla(Qt::Key_Return); // leaving the last editable column posts the row
+    }
+
+    // Lets the event loop go idle once, as it does between the operator's keys: the actions are brought up to
+    // date.
+    static void Ocioso()
+    {
+        QEventLoop laco;
+        QTimer::singleShot(30, &laco, &QEventLoop::quit);
+        laco.exec();
     }
 
     // Everything on the screen: header edits and every grid row.
@@ -260,7 +274,7 @@ protected:
 
 TEST_F(EnvioCancelamento, TheRequestCarriesTheAuthorisationAsTypedTheBranchTheProductsToCancelAndTheCredentials)
 {
-    MontarCancelamento();
+    MontarCancelamento(true);
     Servidor->ResponderProxima(TRespostaTeste::Xml(RespostaEstorno("00E", "", {{Metformina, "120", ""}})));
     const TDialogoVisto visto = Enviar();
     ASSERT_TRUE(visto.Exibido);
@@ -307,7 +321,7 @@ TEST_F(EnvioCancelamento, EachOutcomeIsShownAfterTheSendAndAgainWithoutWaitingAs
     try {
         TLeitorSoap::Ler<ConfirmacaoEstornoDTO>(ilegivel);
     } catch (const std::exception& e) {
-        motivoIlegivel = e.what();
+        motivoIlegivel = QString(e.what()).replace("\r\n", "\n").toStdString(); // lines as the label shows them
     }
     ASSERT_FALSE(motivoIlegivel.empty());
 
@@ -461,7 +475,6 @@ TEST_F(EnvioCancelamento, WhileTheServiceIsCalledTheScreenPaintsTakesNoInputAndC
 TEST_F(EnvioCancelamento, ADatabaseLostBeforeTheCredentialsIsAFailedSendThatCanBeRepeated)
 {
     MontarCancelamento();
-    W<QPushButton>("btnEnviarCancelamento")->setFocus(); // the grid's row is posted
     const std::vector<std::string> antes = Tela();
     const std::string ids = Banco->Valor("SELECT GROUP_CONCAT(id) FROM information_schema.processlist WHERE db = '"
         + Banco->Nome() + "' AND id <> CONNECTION_ID()");
@@ -497,7 +510,7 @@ TEST_F(EnvioCancelamento, AReplyWithoutValueShowsNothingAndLeavesNoLastResult)
     EXPECT_FALSE(Enviar().Exibido);
     EXPECT_EQ(Servidor->QuantidadeRequisicoes(), 2u);
     EXPECT_TRUE(W<QPushButton>("btnEnviarCancelamento")->isEnabled());
-    QTest::qWait(50); // idle time brings the actions up to date
+    Ocioso();
     EXPECT_FALSE(W<QPushButton>("btnUltimoEnvio")->isEnabled());
 }
 
