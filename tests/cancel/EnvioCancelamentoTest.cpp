@@ -25,10 +25,12 @@
 #include <QTableView>
 #include <QTest>
 #include <QTimer>
+#include <filesystem>
 #include <fstream>
 #include <functional>
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
+#include <map>
 #include <regex>
 #include <sstream>
 
@@ -512,6 +514,26 @@ TEST_F(EnvioCancelamento, AReplyWithoutValueShowsNothingAndLeavesNoLastResult)
     EXPECT_TRUE(W<QPushButton>("btnEnviarCancelamento")->isEnabled());
     Ocioso();
     EXPECT_FALSE(W<QPushButton>("btnUltimoEnvio")->isEnabled());
+}
+
+TEST_F(EnvioCancelamento, WithTheLogSwitchedOnTheCallWritesTheRequestAndTheReplyBesideTheProgram)
+{
+    EscreverSistemaIni("[FilialMatriz]\r\nusa_fislogica=1\r\nCodLogica=1\r\n[log]\r\nfarmpop=1\r\n");
+    MontarCancelamento();
+    const std::string resposta = RespostaEstorno("00E", "", {{Metformina, "120", ""}});
+    Servidor->ResponderProxima(TRespostaTeste::Xml(resposta));
+    ASSERT_TRUE(Enviar().Exibido);
+
+    std::map<std::string, std::string> arquivos; // name prefix -> content
+    for (const auto& entrada : std::filesystem::directory_iterator(Pasta->Caminho())) {
+        const std::string nome = entrada.path().filename().string();
+        for (const char* prefixo : {"farma_pop_env_", "farma_pop_resp_"})
+            if (nome.starts_with(prefixo))
+                arquivos[prefixo] = Pasta->Ler(nome);
+    }
+    ASSERT_EQ(arquivos.size(), 2u);
+    EXPECT_THAT(arquivos["farma_pop_env_"], HasSubstr(">1234567</nuAutorizacao>"));
+    EXPECT_THAT(arquivos["farma_pop_resp_"], StartsWith(resposta));
 }
 
 } // namespace
