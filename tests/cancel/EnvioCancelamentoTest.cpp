@@ -454,11 +454,13 @@ TEST_F(EnvioCancelamento, WhileTheServiceIsCalledTheScreenPaintsTakesNoInputAndC
         quadro.save(QString(KYM_PASTA_CAPTURAS) + "/envio_progresso.png");
         // The operator's clicks and keys do nothing meanwhile, and the window cannot be closed under the call.
         QTest::mouseClick(enviar, Qt::LeftButton);
-        QTest::keyClick(tela.get(), Qt::Key_E, Qt::AltModifier);
+        QTest::keyClick(tela->windowHandle(), Qt::Key_E, Qt::AltModifier);
+        // (the progress window has the focus: keys are sent to the grid itself)
+        ClicarCelula(0, 2);
+        QTest::keyClick(grade, Qt::Key_9);
+        QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : grade, Qt::Key_Return);
         QTest::mouseClick(W<QPushButton>("btnFechar"), Qt::LeftButton);
         tela->close();
-        ClicarCelula(0, 2);
-        Teclar("9");
     });
     const std::vector<std::string> antes = Tela();
     const TDialogoVisto visto = Enviar();
