@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QEvent>
 #include <QEventLoop>
+#include <QWidget>
 #include <atomic>
 #include <exception>
 #include <thread>
@@ -18,16 +19,22 @@ public:
     ~TFiltroEntrada() override { qApp->removeEventFilter(this); }
 
 protected:
-    bool eventFilter(QObject*, QEvent* evento) override
+    bool eventFilter(QObject* objeto, QEvent* evento) override
     {
         switch (evento->type()) {
         case QEvent::ShortcutOverride:
             // Accepted, the key goes to the widget as a key press (dropped below) and triggers no shortcut.
             evento->accept();
             return true;
-        case QEvent::Close:
+        case QEvent::Close: {
+            // Tooltips and popups close themselves as usual.
+            const auto* janela = qobject_cast<QWidget*>(objeto);
+            if (!janela || !janela->isWindow()
+                || (janela->windowType() != Qt::Window && janela->windowType() != Qt::Dialog))
+                return false;
             evento->ignore();
             return true;
+        }
         case QEvent::KeyPress:
         case QEvent::KeyRelease:
         case QEvent::Shortcut:
