@@ -794,8 +794,9 @@ void TFMainCancelarFP::EnviarCancelamentoActionExecute()
         FUltimoRetorno = std::move(retorno);
         FUltimoErroEnvio.clear();
     } catch (const Exception& e) {
-        // The reply of an earlier send stays, but the failure is what the screen shows from now on.
-        FUltimoErroEnvio = e.what();
+        // The reply of an earlier send stays, but the failure is what the screen shows from now on, even one
+        // that came without a message.
+        FUltimoErroEnvio = *e.what() ? e.what() : "O envio falhou sem informar o motivo.";
     } catch (...) {
         TFProgresso::FecharProgresso(true);
         throw;

@@ -10,6 +10,7 @@
 #include "support/Captura.h"
 #include "support/ServidorHttpsTeste.h"
 #include "ui/UMensagemGenerica3.h"
+#include "util/Excecoes.h"
 #include "util/SeparadorMilhar.h"
 #include "util/TCaixaMensagem.h"
 
@@ -115,7 +116,11 @@ protected:
         DefinirSeparadorMilhar(".");
         Servidor = std::make_unique<teste::TServidorHttpsTeste>();
         // No test waits for the build's two minutes; the time-out case shortens it further.
-        TFMainCancelarFP::AjustarTransporte = [this](TTransporteHttps& t) { t.TempoTotalMs = TempoTotalMs; };
+        TFMainCancelarFP::AjustarTransporte = [this](TTransporteHttps& t) {
+            t.TempoTotalMs = TempoTotalMs;
+            if (FalharSemMensagem)
+                t.AntesEnviar = [](const std::string&, std::string&) { throw Exception(""); };
+        };
         Banco->Executar("INSERT INTO filial (filial_id, nome, cgc, usuario_fp, senha_fp, modo_fp) VALUES "
                         "(1, 'Farmácia Central', '11.222.333/0001-81', 'farmacia01', 'senhaFarmacia', 'Z');"
                         "INSERT INTO usuario (usuario_id, nome, cpf, senha_fp, usuario_fp, status, apagado) VALUES "
@@ -269,6 +274,7 @@ protected:
     TDialogoVisto Enviar(const std::string& captura = "") { return Clicar("btnEnviarCancelamento", captura); }
 
     long TempoTotalMs = 10000;
+    bool FalharSemMensagem = false; // the call fails before it leaves, with an empty message
     std::unique_ptr<teste::TServidorHttpsTeste> Servidor;
     std::unique_ptr<TFMainCancelarFP> tela;
     QTableView* grade = nullptr;
@@ -354,6 +360,9 @@ TEST_F(EnvioCancelamento, EachOutcomeIsShownAfterTheSendAndAgainWithoutWaitingAs
             true, falha, "", "Usuário ou senha inválidos para a farmácia.", true, 0, "envio_falha"},
         {"01E", responder(TRespostaTeste::Xml(RespostaEstorno("01E", "", {{Losartana, "30", ""}}))), true, sucesso,
             "01E - Estorno parcialmente autorizado.", "Barras: 7891000100103 - Cancelado: 30", false, 5, ""},
+        // Even a failure without a message is shown as a failure, never as the success before it.
+        {"failure without a message", [this] { FalharSemMensagem = true; }, false, falha, "",
+            "O envio falhou sem informar o motivo.", true, 0, ""},
         {"refusal with remarks",
             responder(TRespostaTeste::Xml(RespostaEstorno("02E", "ESTORNO NÃO AUTORIZADO",
                 {{Metformina, "0", "QUANTIDADE SUPERIOR À DISPENSADA"}, {Sinvastatina, "0", ""},
@@ -395,6 +404,7 @@ TEST_F(EnvioCancelamento, EachOutcomeIsShownAfterTheSendAndAgainWithoutWaitingAs
     for (const Caso& caso : casos) {
         SCOPED_TRACE(caso.Nome);
         TempoTotalMs = 10000;
+        FalharSemMensagem = false;
         caso.Preparar();
         const std::size_t requisicoes = Servidor->QuantidadeRequisicoes();
         const TDialogoVisto visto = Enviar(caso.Captura);
