@@ -6,6 +6,7 @@
 #include <QWidget>
 #include <atomic>
 #include <exception>
+#include <memory>
 #include <thread>
 
 namespace {
@@ -66,6 +67,9 @@ void TTarefaSegundoPlano::Executar(const std::function<void()>& tarefa)
     std::exception_ptr erro;
     std::atomic<bool> terminou {false};
     const TFiltroEntrada filtro;
+    // The event that ends the wait (a local loop quits on it) is made here and only handed over by the task's
+    // thread; the queue takes it when it is posted.
+    auto fim = std::make_unique<QEvent>(QEvent::Quit);
     std::thread trabalhador([&] {
         try {
             tarefa();
@@ -73,8 +77,8 @@ void TTarefaSegundoPlano::Executar(const std::function<void()>& tarefa)
             erro = std::current_exception();
         }
         terminou = true;
-        // Posted to the waiting thread; processed by the loop below even when it arrives before the loop runs.
-        QMetaObject::invokeMethod(&espera, &QEventLoop::quit, Qt::QueuedConnection);
+        // Processed by the loop below even when it arrives before the loop runs.
+        QCoreApplication::postEvent(&espera, fim.release());
     });
     // The loop also ends when the application is told to quit; the task is then waited for without events. It
     // cannot run for ever: the transport bounds the call's time.
