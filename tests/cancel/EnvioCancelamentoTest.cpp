@@ -307,6 +307,9 @@ TEST_F(EnvioCancelamento, TheRequestCarriesTheAuthorisationAsTypedTheBranchThePr
     EXPECT_THAT(Valores(r.Corpo, "usuarioVendedor"), ElementsAre("52998224725"));
     EXPECT_THAT(Valores(r.Corpo, "senhaVendedor"), ElementsAre("segredo"));
 
+    // The walk over the products leaves the grid on the row the operator was on.
+    EXPECT_EQ(grade->currentIndex().row(), 1);
+
     // Pressing send again sends the same request again: nothing was cleared.
     const std::vector<std::string> tela = Tela();
     EXPECT_THAT(tela,
