@@ -269,14 +269,3 @@ void BM_MemoriaEmMilEnvios(benchmark::State& state)
 BENCHMARK(BM_MemoriaEmMilEnvios)->Iterations(1)->Unit(benchmark::kSecond);
 
 } // namespace
-
-int main(int argc, char** argv)
-{
-    setenv("QT_QPA_PLATFORM", "offscreen", 0);
-    TAplicacao aplicacao(argc, argv);
-    TCaixaMensagem::AtivarModoTeste();
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}

@@ -132,14 +132,3 @@ void BM_AdicionarProdutoALista(benchmark::State& state)
 BENCHMARK(BM_AdicionarProdutoALista)->Arg(10)->Arg(1000)->Unit(benchmark::kMicrosecond)->UseRealTime();
 
 } // namespace
-
-int main(int argc, char** argv)
-{
-    setenv("QT_QPA_PLATFORM", "offscreen", 0);
-    TAplicacao aplicacao(argc, argv);
-    TCaixaMensagem::AtivarModoTeste();
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}

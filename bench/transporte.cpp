@@ -119,11 +119,3 @@ void BM_PostCurlBruto(benchmark::State& state)
 BENCHMARK(BM_PostCurlBruto)->UseRealTime()->Unit(benchmark::kMicrosecond);
 
 } // namespace
-
-int main(int argc, char** argv)
-{
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}
