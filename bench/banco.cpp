@@ -6,7 +6,6 @@
 #include "data/UDmGerente.h"
 #include "support/BancoTeste.h"
 
-#include <QApplication>
 #include <QTest>
 #include <benchmark/benchmark.h>
 #include <cstring>
