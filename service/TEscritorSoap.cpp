@@ -18,13 +18,12 @@ constexpr std::string_view Rodape = "</SOAP-ENV:Body></SOAP-ENV:Envelope>";
 // The prefix bound to the service namespace on every element that names a type of the service.
 constexpr std::string_view Prefixo = "ns1";
 
-// Objects in the subtree of `o` (itself included), as the ids count them.
-std::size_t Contar(const TRemotavel& o)
+// Calls `f` for every object the array fields of `o` hold: fields in field order, elements in index order.
+template <class F> void ParaCadaElemento(const TRemotavel& o, F&& f)
 {
     const TInfoTipo& tipo = o.Tipo();
-    std::size_t total = 1;
     if (!tipo.TemArrays()) {
-        return total;
+        return;
     }
     for (const TCampoDTO& campo : tipo.Campos()) {
         if (campo.Tipo != TTipoCampo::Array) {
@@ -34,10 +33,17 @@ std::size_t Contar(const TRemotavel& o)
         const std::size_t n = campo.Array->Tamanho(membro);
         for (std::size_t i = 0; i < n; ++i) {
             if (const TRemotavel* e = campo.Array->Elemento(membro, i)) {
-                total += Contar(*e);
+                f(*e);
             }
         }
     }
+}
+
+// Objects in the subtree of `o` (itself included), as the ids count them.
+std::size_t Contar(const TRemotavel& o)
+{
+    std::size_t total = 1;
+    ParaCadaElemento(o, [&](const TRemotavel& e) { total += Contar(e); });
     return total;
 }
 
@@ -211,20 +217,7 @@ public:
         S += '>';
 
         proximo = id + 1;
-        if (tipo.TemArrays()) {
-            for (const TCampoDTO& campo : tipo.Campos()) {
-                if (campo.Tipo != TTipoCampo::Array) {
-                    continue;
-                }
-                const void* membro = campo.Endereco(o);
-                const std::size_t n = campo.Array->Tamanho(membro);
-                for (std::size_t i = 0; i < n; ++i) {
-                    if (const TRemotavel* e = campo.Array->Elemento(membro, i)) {
-                        proximo = EscreverObjeto(*e, proximo);
-                    }
-                }
-            }
-        }
+        ParaCadaElemento(o, [&](const TRemotavel& e) { proximo = EscreverObjeto(e, proximo); });
         return proximo;
     }
 
