@@ -4,24 +4,13 @@
 #include "data/UDmGerente.h"
 #include "service/ServicoSolicitacaoWS1.h"
 #include "support/BancoTeste.h"
+#include "support/Fixtures.h"
 #include "support/ServidorHttpsTeste.h"
 
 #include <benchmark/benchmark.h>
 #include <curl/curl.h>
-#include <fstream>
-#include <sstream>
-#include <stdexcept>
 
 namespace {
-
-std::string RespostaGravada()
-{
-    std::ifstream arquivo(
-        std::string(KYM_PASTA_FIXTURES) + "/soap/resposta_estorno_00E_multiref.xml", std::ios::binary);
-    std::ostringstream s;
-    s << arquivo.rdbuf();
-    return s.str();
-}
 
 // The tests' environment (fresh database, settings folder, connected module) with a branch whose URL table
 // points at a service on loopback.
@@ -30,7 +19,8 @@ struct Ambiente : teste::TesteComBanco
     Ambiente()
     {
         SetUp();
-        Servidor.DefinirRespostaPadrao(teste::TRespostaTeste::Xml(RespostaGravada()));
+        Servidor.DefinirRespostaPadrao(
+            teste::TRespostaTeste::Xml(teste::LerFixtureSoap("resposta_estorno_00E_multiref.xml")));
         Banco->Executar("INSERT INTO filial (filial_id, nome, cgc, usuario_fp, senha_fp, modo_fp) VALUES (1, "
                         "'Farmácia Central', '12345678000195', 'farmacia01', 'senha01', 'X'); "
                         "INSERT INTO usuario (usuario_id, nome, cpf, senha_fp, usuario_fp) VALUES (7, 'Operador', "

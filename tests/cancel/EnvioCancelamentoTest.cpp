@@ -8,6 +8,7 @@
 #include "service/TTransporteHttps.h"
 #include "support/BancoTeste.h"
 #include "support/Captura.h"
+#include "support/Fixtures.h"
 #include "support/ServidorHttpsTeste.h"
 #include "ui/UMensagemGenerica3.h"
 #include "util/Excecoes.h"
@@ -27,7 +28,6 @@
 #include <QTest>
 #include <QTimer>
 #include <filesystem>
-#include <fstream>
 #include <functional>
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -71,14 +71,6 @@ std::string RespostaEstorno(
         + "</arrMedicamentoDTO><descMensagemErro>" + descricao + "</descMensagemErro><inSituacaoEstorno>" + situacao
         + "</inSituacaoEstorno><nuEstorno>4711</nuEstorno></resultado></r:executarEstornoResponse></S:Body>"
           "</S:Envelope>";
-}
-
-std::string Fixture(const std::string& nome)
-{
-    std::ifstream arquivo(std::string(KYM_PASTA_FIXTURES) + "/soap/" + nome, std::ios::binary);
-    std::ostringstream s;
-    s << arquivo.rdbuf();
-    return s.str();
 }
 
 // Texts of the elements called `nome` in a request, in document order (our writer puts every value in an
@@ -359,7 +351,8 @@ TEST_F(EnvioCancelamento, EachOutcomeIsShownAfterTheSendAndAgainWithoutWaitingAs
             true, sucesso, "00E - Estorno autorizado.",
             "Barras: 7891000100110 - Cancelado: 120\nBarras: 7891000100127 - Cancelado: 2", false, 5, "envio_sucesso"},
         // After a success, a failure is what the last result shows.
-        {"SOAP fault", responder(TRespostaTeste::Xml(Fixture("resposta_fault.xml"), 500, "Internal Server Error")),
+        {"SOAP fault",
+            responder(TRespostaTeste::Xml(teste::LerFixtureSoap("resposta_fault.xml"), 500, "Internal Server Error")),
             true, falha, "", "Usuário ou senha inválidos para a farmácia.", true, 0, "envio_falha"},
         {"01E", responder(TRespostaTeste::Xml(RespostaEstorno("01E", "", {{Losartana, "30", ""}}))), true, sucesso,
             "01E - Estorno parcialmente autorizado.", "Barras: 7891000100103 - Cancelado: 30", false, 5, ""},

@@ -2,13 +2,11 @@
 
 #include "BuildSettings.h"
 #include "service/ServicoSolicitacaoDTOs.h"
+#include "support/Fixtures.h"
 #include "util/Texto.h"
 
-#include <fstream>
 #include <initializer_list>
-#include <iterator>
 #include <memory>
-#include <stdexcept>
 #include <string>
 #include <utility>
 
@@ -16,15 +14,6 @@ namespace teste {
 
 // The namespace the fixtures were written with; replaced by the configured one when it differs.
 inline constexpr const char* NsDasFixtures = "http://servicos.farmaciapopular.gov.br/";
-
-inline std::string LerFixtureSoap(const std::string& nome)
-{
-    std::ifstream arquivo(std::string(KYM_PASTA_FIXTURES) + "/soap/" + nome, std::ios::binary);
-    if (!arquivo) {
-        throw std::runtime_error("fixture ausente: " + nome);
-    }
-    return {std::istreambuf_iterator<char>(arquivo), std::istreambuf_iterator<char>()};
-}
 
 // A request fixture is written one element per line for the reader's sake; the bytes on the wire have no
 // line breaks or indentation between elements, so those are dropped here (and only those).

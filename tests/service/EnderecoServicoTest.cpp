@@ -3,13 +3,12 @@
 
 #include "BuildSettings.h"
 #include "support/BancoTeste.h"
+#include "support/Fixtures.h"
 #include "support/ServidorHttpsTeste.h"
 #include "util/Excecoes.h"
 
-#include <fstream>
 #include <gtest/gtest.h>
 #include <optional>
-#include <sstream>
 
 namespace {
 
@@ -71,15 +70,6 @@ const std::string UrlProducao
 const std::string UrlHomologacao
     = std::string("https://") + BuildSettings::HostHomologacao + ":9443/farmaciahomologa/services/ServicoSolicitacaoWS";
 
-std::string RespostaGravada()
-{
-    std::ifstream arquivo(
-        std::string(KYM_PASTA_FIXTURES) + "/soap/resposta_estorno_00E_multiref.xml", std::ios::binary);
-    std::ostringstream s;
-    s << arquivo.rdbuf();
-    return s.str();
-}
-
 // The branch's environment and URL table as the test sets them, and a service on loopback.
 class EnderecoServico : public teste::TesteComBanco
 {
@@ -89,7 +79,8 @@ protected:
         TesteComBanco::SetUp();
         // Wide enough to hold a value with a blank after it.
         Banco->Executar("ALTER TABLE filial MODIFY modo_fp VARCHAR(5) NULL");
-        Servidor.DefinirRespostaPadrao(teste::TRespostaTeste::Xml(RespostaGravada()));
+        Servidor.DefinirRespostaPadrao(
+            teste::TRespostaTeste::Xml(teste::LerFixtureSoap("resposta_estorno_00E_multiref.xml")));
     }
 
     void Filial(const std::string& modo)
