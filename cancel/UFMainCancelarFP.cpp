@@ -273,8 +273,14 @@ void TFMainCancelarFP::CriarComponentes()
         [this] { ExecutarAcao(AdicionarProdutoAction, &TFMainCancelarFP::AdicionarProdutoActionExecute); });
     connect(RecuperarAutorizacaoAction, &QAction::triggered, this,
         [this] { ExecutarAcao(RecuperarAutorizacaoAction, &TFMainCancelarFP::RecuperarAutorizacaoActionExecute); });
-    connect(EnviarCancelamentoAction, &QAction::triggered, this,
-        [this] { ExecutarAcao(EnviarCancelamentoAction, &TFMainCancelarFP::EnviarCancelamentoActionExecute); });
+    // What is typed but not yet taken counts before the send is judged: an accelerator or a click on the
+    // button does not move the focus, so no edit has been left.
+    connect(EnviarCancelamentoAction, &QAction::triggered, this, [this] {
+        bool confirmadas = false;
+        Proteger([this, &confirmadas] { confirmadas = ConfirmarEdicoesPendentes(); });
+        if (confirmadas)
+            ExecutarAcao(EnviarCancelamentoAction, &TFMainCancelarFP::EnviarCancelamentoActionExecute);
+    });
     connect(UltimoRetornoEnvioAction, &QAction::triggered, this,
         [this] { ExecutarAcao(UltimoRetornoEnvioAction, &TFMainCancelarFP::UltimoRetornoEnvioActionExecute); });
 
@@ -418,6 +424,9 @@ void TFMainCancelarFP::CriarComponentes()
     btnEnviarCancelamento = new QPushButton(this);
     btnEnviarCancelamento->setObjectName("btnEnviarCancelamento");
     btnEnviarCancelamento->setGeometry(10, 460, 140, 25);
+    // A click leaves the focus where the operator typed, so that the send itself takes what is pending there
+    // (and stops when taking it changes the screen) instead of the focus change taking it unseen.
+    btnEnviarCancelamento->setFocusPolicy(Qt::TabFocus);
     VincularAcao(btnEnviarCancelamento, EnviarCancelamentoAction);
     btnUltimoEnvio = new QPushButton(this);
     btnUltimoEnvio->setObjectName("btnUltimoEnvio");
@@ -608,7 +617,11 @@ std::string TFMainCancelarFP::MontarInconsistenciaUsuario(const std::string& cpf
 
 bool TFMainCancelarFP::cdsAutorizacaoAUTORIZACAOSetText(TCampoTabela& campo, const std::string& texto)
 {
-    campo.SetAsString(SomenteNumeros(texto));
+    // The same number typed again keeps the list and the quantities the operator changed in it.
+    const std::string digitos = SomenteNumeros(texto);
+    if (digitos == campo.AsString())
+        return true;
+    campo.SetAsString(digitos);
     TCampoTabela& banco = cdsAutorizacao->FieldByName("AUTORIZACAO_BANCO_DADOS");
     banco.SetAsString(TCancelaFPDao::LocalizarAutorizacao(FFilial.Id, campo.AsString()));
     AtualizarEstado();
@@ -779,13 +792,35 @@ void TFMainCancelarFP::LabelExcluirClick()
 
 // ---------------------------------------------------------------- sending
 
-void TFMainCancelarFP::EnviarCancelamentoActionExecute()
+std::vector<std::string> TFMainCancelarFP::RetratoCancelamento() const
 {
-    // What was typed in a cell, and the row being edited, count in the request.
+    std::vector<std::string> retrato;
+    for (const TTabelaMemoria* t : {cdsAutorizacao.get(), cdsProdutos.get()})
+        for (int linha = 0; linha < t->RecordCount(); ++linha)
+            for (int campo = 0; campo < t->QuantidadeCampos(); ++campo)
+                retrato.push_back(t->ValorNaLinha(linha, campo).AsString());
+    return retrato;
+}
+
+bool TFMainCancelarFP::ConfirmarEdicoesPendentes()
+{
+    const std::vector<std::string> antes = RetratoCancelamento();
+    for (TDBEdit* edit : {DBUsuarioId, DBAutorizacao})
+        if (!edit->Confirmar())
+            return false;
+    // A different operator or authorisation (and the products that came with it) is shown before it is sent.
+    if (RetratoCancelamento() != antes)
+        return false;
+    // What was typed in a cell, and the row being edited, count in the request; the enabling rule is then
+    // judged on the posted row.
     gridProdutos->ConfirmarEdicao();
     if (cdsProdutos->EmEdicao())
         cdsProdutos->Post();
+    return true;
+}
 
+void TFMainCancelarFP::EnviarCancelamentoActionExecute()
+{
     btnEnviarCancelamento->setEnabled(false);
     const TAoSair reabilitar([this] { btnEnviarCancelamento->setEnabled(true); });
     TFProgresso::MostrarProgresso("Enviando cancelamento", "Aguarde...");

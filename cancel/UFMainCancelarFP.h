@@ -96,6 +96,12 @@ private:
     bool ExisteProdutoACancelar() const;
 
     // --- sending; the request and the credentials belong to the sender, the reply to the form
+    // Takes what is pending in the header edits and the grid, as leaving them would. False when an edit was
+    // refused, or when taking it changed the operator, the authorisation or the products: the operator is to
+    // see the new state before anything is sent.
+    bool ConfirmarEdicoesPendentes();
+    // Every value of the header and of the products, to tell whether taking the edits changed them.
+    std::vector<std::string> RetratoCancelamento() const;
     std::unique_ptr<EstornoDTO> MontarEstorno();
     void MontarMedicamentos(std::vector<std::unique_ptr<MedicamentoDTO>>& medicamentos);
     std::unique_ptr<ConfirmacaoEstornoDTO> EnviarEstorno();
