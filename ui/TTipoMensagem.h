@@ -10,3 +10,20 @@ enum TTipoMensagem : unsigned char
     tmErro,
     tmConfirmacao
 };
+
+// The caption the dialog shows for a kind of message; "" for a kind it leaves as designed.
+inline const char* LegendaMensagem(TTipoMensagem tipo)
+{
+    switch (tipo) {
+    case tmAlerta:
+        return "Atenção";
+    case tmInformacao:
+        return "Informação";
+    case tmErro:
+        return "Erro";
+    case tmConfirmacao:
+        return "Confirmação";
+    default:
+        return "";
+    }
+}
