@@ -70,8 +70,9 @@ void TCancelamento::CriarTabelas()
     a.AdicionarCampo("USUARIO_INCONSISTENCIA", TTipoCampoTabela::Texto, 255);
     a.AdicionarCampo("AUTORIZACAO", TTipoCampoTabela::Texto, 20);
     a.AdicionarCampo("AUTORIZACAO_BANCO_DADOS", TTipoCampoTabela::Texto, 20);
-    a.FieldByName("USUARIO_ID").AoDefinirTexto
-        = [this](TCampoTabela& campo, const std::string& texto) { return cdsAutorizacaoUSUARIO_IDSetText(campo, texto); };
+    a.FieldByName("USUARIO_ID").AoDefinirTexto = [this](TCampoTabela& campo, const std::string& texto) {
+        return cdsAutorizacaoUSUARIO_IDSetText(campo, texto);
+    };
     a.FieldByName("AUTORIZACAO").AoDefinirTexto = [this](TCampoTabela& campo, const std::string& texto) {
         return cdsAutorizacaoAUTORIZACAOSetText(campo, texto);
     };

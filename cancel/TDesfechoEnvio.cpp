@@ -52,7 +52,8 @@ TDesfechoEnvio DesfechoRetornoEstorno(const ConfirmacaoEstornoDTO& retorno, bool
                 linhas += "Barras: " + medicamento->coCodigoBarra
                     + " - Cancelado: " + ParteInteira(medicamento->qtEstornada) + "\r\n";
         TDesfechoEnvio d = Desfecho(tmInformacao, "Cancelamento processado com sucesso");
-        d.Subtitulo = situacao + " - " + (situacao == "00E" ? "Estorno autorizado." : "Estorno parcialmente autorizado.");
+        d.Subtitulo
+            = situacao + " - " + (situacao == "00E" ? "Estorno autorizado." : "Estorno parcialmente autorizado.");
         d.Mensagem = Texto::Trim(linhas);
         d.TempoEspera = aposEnvio ? 5 : 0;
         return d;

@@ -5,16 +5,12 @@
 #include "cancel/TDBEdit.h"
 #include "cancel/TGradeDados.h"
 #include "cancel/TModeloTabela.h"
+#include "cancel/TServicoEstorno.h"
 #include "cancel/TTarefaSegundoPlano.h"
-#include "cancel/UCancelaFPDao.h"
-#include "cancel/UCancelaFPUtil.h"
 #include "cancel/UProgresso.h"
 #include "data/TIniFile.h"
 #include "data/UConfigSistemaKYM.h"
 #include "resources/Imagens.h"
-#include "service/ServicoSolicitacaoDTOs.h"
-#include "service/ServicoSolicitacaoWS1.h"
-#include "service/TTransporteHttps.h"
 #include "ui/ImagemQt.h"
 #include "ui/UConstantesKym.h"
 #include "ui/UMensagemGenerica3.h"
@@ -22,7 +18,6 @@
 #include "ui/UPreAtendimento.h"
 #include "ui/UPreAtendimentoFuncionalidade.h"
 #include "util/Mensagens.h"
-#include "util/Texto.h"
 #include "util/util.h"
 
 #include <QAbstractEventDispatcher>
@@ -39,13 +34,9 @@
 #include <QStatusBar>
 #include <QToolTip>
 #include <algorithm>
-#include <climits>
-#include <cmath>
-#include <cstdio>
 
 namespace {
 
-const char* const ProdutoNaoLocalizado = "PRODUTO NÃO LOCALIZADO";
 const char* const TituloInformacao = "Informação...";
 const char* const HintAlertaAutorizacao
     = "Autorização encontrada em sua base de dados.\r\nCaso queira utiliza o botão \"Recuperar Produtos\" para "
@@ -63,22 +54,6 @@ template <class F> void Proteger(F&& f)
         TAplicacao::MostrarExcecao(e);
     }
 }
-
-// Runs `f` when the scope is left, however it is left.
-template <class F> class TAoSair
-{
-public:
-    explicit TAoSair(F f)
-        : FAcao(std::move(f))
-    {
-    }
-    ~TAoSair() { FAcao(); }
-    TAoSair(const TAoSair&) = delete;
-    TAoSair& operator=(const TAoSair&) = delete;
-
-private:
-    F FAcao;
-};
 
 QString Q(const std::string& texto)
 {
@@ -106,13 +81,6 @@ QFont Fonte(const QFont& base, int pixels, bool negrito, bool italico)
     return f;
 }
 
-// Quantities are added up and multiplied in a wider type and kept within the range of the integer fields,
-// so that no sum or product of what the operator typed wraps around.
-int Limitar(long long valor)
-{
-    return static_cast<int>(std::clamp(valor, static_cast<long long>(INT_MIN), static_cast<long long>(INT_MAX)));
-}
-
 // Binds a button to an action the way an action list does: caption, hint and enabling follow the action,
 // and a click executes it.
 void VincularAcao(QPushButton* botao, QAction* acao)
@@ -127,38 +95,14 @@ void VincularAcao(QPushButton* botao, QAction* acao)
     QObject::connect(botao, &QPushButton::clicked, acao, &QAction::trigger);
 }
 
-// A quantity the service reported, cut to its whole part and written in decimal. The reply is outside input:
-// a value no integer holds is still written out, never converted.
-std::string ParteInteira(double valor)
-{
-    if (std::isnan(valor))
-        return "NaN";
-    if (std::isinf(valor))
-        return valor > 0 ? "INF" : "-INF";
-    const double inteira = std::trunc(valor);
-    if (std::fabs(inteira) < 9.0e18)
-        return std::to_string(static_cast<long long>(inteira));
-    char texto[400];
-    std::snprintf(texto, sizeof texto, "%.0f", inteira);
-    return texto;
-}
-
-IParamMsg NovaMensagem(const std::string& titulo, TTipoMensagem tipo)
-{
-    auto param = std::make_shared<TParamMsg>();
-    param->SetTitulo(titulo);
-    param->SetTipo(tipo);
-    return param;
-}
-
 } // namespace
-
-std::function<void(TTransporteHttps&)> TFMainCancelarFP::AjustarTransporte;
 
 // ---------------------------------------------------------------- creation
 
-TFMainCancelarFP::TFMainCancelarFP(QWidget* parent)
+TFMainCancelarFP::TFMainCancelarFP(std::unique_ptr<IServicoEstorno> servico, QWidget* parent)
     : QWidget(parent)
+    , FServico(servico ? std::move(servico) : std::make_unique<TServicoEstorno>())
+    , FCancelamento(FConsultas, *FServico, *this)
 {
     setObjectName("FMainCancelarFP");
     setWindowFlags(Qt::Window | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowMinimizeButtonHint
@@ -167,73 +111,27 @@ TFMainCancelarFP::TFMainCancelarFP(QWidget* parent)
     QFont fonte("Arial");
     fonte.setPointSize(9);
     setFont(fonte);
-    CriarTabelas();
+    FModeloProdutos = std::make_unique<TModeloTabela>(FCancelamento.cdsProdutos());
+    FModeloProdutos->AdicionarColuna("BARRAS", "Barras", 97, false);
+    FModeloProdutos->AdicionarColuna("PRODUTO", "Produto", 230, false);
+    FModeloProdutos->AdicionarColuna("QUANTIDADE", "Qtde", 32, true);
+    FModeloProdutos->AdicionarColuna("QUANTIDADE_APRESENTACAO", "Qtde Apres.", 67, true);
+    FModeloProdutos->AdicionarColuna("QUANTIDADE_DEVOLVER", "Qtde Cancelar", 86, false);
     CriarComponentes();
     qApp->installEventFilter(this);
     // Idle time: the action list brings its enabling rules and the status bar up to date.
     connect(QAbstractEventDispatcher::instance(), &QAbstractEventDispatcher::aboutToBlock, this,
         [this] { Proteger([this] { OpcoesListUpdate(); }); });
     // A failure while the window is being built is shown, and the window still opens.
-    try {
-        FormCreate();
-    } catch (const std::exception& e) {
-        TAplicacao::MostrarExcecao(e);
-    }
+    Proteger([this] { FormCreate(); });
 }
 
 TFMainCancelarFP::~TFMainCancelarFP()
 {
     qApp->removeEventFilter(this);
-    // The tables go before the controls do: from here on no control may call back into the form.
+    // The document goes before the controls do: from here on no control may call back into the form.
     gridProdutos->disconnect(this);
     gridProdutos->AoDesenharCelula = nullptr;
-}
-
-void TFMainCancelarFP::CriarTabelas()
-{
-    cdsAutorizacao = std::make_unique<TTabelaMemoria>("cdsAutorizacao");
-    cdsAutorizacao->AdicionarCampo("USUARIO_ID", TTipoCampoTabela::Inteiro);
-    cdsAutorizacao->AdicionarCampo("USUARIO_NOME", TTipoCampoTabela::Texto, 60);
-    cdsAutorizacao->AdicionarCampo("USUARIO_INCONSISTENCIA", TTipoCampoTabela::Texto, 255);
-    cdsAutorizacao->AdicionarCampo("AUTORIZACAO", TTipoCampoTabela::Texto, 20);
-    cdsAutorizacao->AdicionarCampo("AUTORIZACAO_BANCO_DADOS", TTipoCampoTabela::Texto, 20);
-    cdsAutorizacao->FieldByName("USUARIO_ID").AoDefinirTexto = [this](TCampoTabela& campo, const std::string& texto) {
-        return cdsAutorizacaoUSUARIO_IDSetText(campo, texto);
-    };
-    cdsAutorizacao->FieldByName("AUTORIZACAO").AoDefinirTexto = [this](TCampoTabela& campo, const std::string& texto) {
-        return cdsAutorizacaoAUTORIZACAOSetText(campo, texto);
-    };
-    // A header change that was not taken leaves the former values, and their state, on the screen.
-    cdsAutorizacao->AfterCancel = [this](TTabelaMemoria&) { AtualizarEstado(); };
-
-    cdsProdutos = std::make_unique<TTabelaMemoria>("cdsProdutos");
-    cdsProdutos->AdicionarCampo("BARRAS", TTipoCampoTabela::Texto, 13);
-    cdsProdutos->AdicionarCampo("PRODUTO", TTipoCampoTabela::Texto, 60);
-    cdsProdutos->AdicionarCampo("QUANTIDADE", TTipoCampoTabela::Inteiro);
-    cdsProdutos->AdicionarCampo("QUANTIDADE_APRESENTACAO", TTipoCampoTabela::Inteiro);
-    cdsProdutos->AdicionarCampo("QUANTIDADE_DEVOLVER", TTipoCampoTabela::Inteiro);
-    cdsProdutos->IndexarCampo("BARRAS");
-    // The operator neither adds nor deletes rows with the grid's own keys; the screen's own appends and
-    // deletes lift these refusals while they run.
-    cdsProdutos->RecusarInclusao = true;
-    cdsProdutos->RecusarExclusao = true;
-    cdsProdutos->BeforePost = [this](TTabelaMemoria&) { cdsProdutosBeforePost(); };
-    cdsProdutos->AfterPost = [this](TTabelaMemoria&) { cdsProdutosAfterPost(); };
-    cdsProdutos->BeforeDelete = [this](TTabelaMemoria&) { cdsProdutosBeforeDelete(); };
-    cdsProdutos->AfterDelete = [this](TTabelaMemoria&) { cdsProdutosAfterDelete(); };
-    cdsProdutos->FieldByName("QUANTIDADE").AoDefinirTexto
-        = [this](TCampoTabela& campo, const std::string& texto) { return cdsProdutosQUANTIDADESetText(campo, texto); };
-    cdsProdutos->FieldByName("QUANTIDADE_APRESENTACAO").AoDefinirTexto
-        = [this](TCampoTabela& campo, const std::string& texto) {
-              return cdsProdutosQUANTIDADE_APRESENTACAOSetText(campo, texto);
-          };
-
-    FModeloProdutos = std::make_unique<TModeloTabela>(*cdsProdutos);
-    FModeloProdutos->AdicionarColuna("BARRAS", "Barras", 97, false);
-    FModeloProdutos->AdicionarColuna("PRODUTO", "Produto", 230, false);
-    FModeloProdutos->AdicionarColuna("QUANTIDADE", "Qtde", 32, true);
-    FModeloProdutos->AdicionarColuna("QUANTIDADE_APRESENTACAO", "Qtde Apres.", 67, true);
-    FModeloProdutos->AdicionarColuna("QUANTIDADE_DEVOLVER", "Qtde Cancelar", 86, false);
 }
 
 void TFMainCancelarFP::CriarComponentes()
@@ -267,22 +165,17 @@ void TFMainCancelarFP::CriarComponentes()
              EnviarCancelamentoAction, UltimoRetornoEnvioAction})
         a->setEnabled(false);
     connect(ExibirInconsistenciaUsuarioAction, &QAction::triggered, this, [this] {
-        ExecutarAcao(ExibirInconsistenciaUsuarioAction, &TFMainCancelarFP::ExibirInconsistenciaUsuarioActionExecute);
+        ExecutarAcao(ExibirInconsistenciaUsuarioAction, [this] { Avisar(FCancelamento.Inconsistencia()); });
     });
     connect(AdicionarProdutoAction, &QAction::triggered, this,
-        [this] { ExecutarAcao(AdicionarProdutoAction, &TFMainCancelarFP::AdicionarProdutoActionExecute); });
+        [this] { ExecutarAcao(AdicionarProdutoAction, [this] { AdicionarProdutoActionExecute(); }); });
     connect(RecuperarAutorizacaoAction, &QAction::triggered, this,
-        [this] { ExecutarAcao(RecuperarAutorizacaoAction, &TFMainCancelarFP::RecuperarAutorizacaoActionExecute); });
-    // What is typed but not yet taken counts before the send is judged: an accelerator or a click on the
-    // button does not move the focus, so no edit has been left.
-    connect(EnviarCancelamentoAction, &QAction::triggered, this, [this] {
-        bool confirmadas = false;
-        Proteger([this, &confirmadas] { confirmadas = ConfirmarEdicoesPendentes(); });
-        if (confirmadas)
-            ExecutarAcao(EnviarCancelamentoAction, &TFMainCancelarFP::EnviarCancelamentoActionExecute);
-    });
+        [this] { ExecutarAcao(RecuperarAutorizacaoAction, [this] { FCancelamento.RecuperarProdutos(); }); });
+    // The send judges its enabling itself, once what is pending on the screen has been taken.
+    connect(EnviarCancelamentoAction, &QAction::triggered, this,
+        [this] { Proteger([this] { EnviarCancelamentoActionExecute(); }); });
     connect(UltimoRetornoEnvioAction, &QAction::triggered, this,
-        [this] { ExecutarAcao(UltimoRetornoEnvioAction, &TFMainCancelarFP::UltimoRetornoEnvioActionExecute); });
+        [this] { ExecutarAcao(UltimoRetornoEnvioAction, [this] { UltimoRetornoEnvioActionExecute(); }); });
 
     // --- title
     TituloLabel = rotulo(this, "TituloLabel", "Cancelar Vendas Farmácia Popular", QRect(10, 4, 190, 46));
@@ -300,17 +193,17 @@ void TFMainCancelarFP::CriarComponentes()
     grpAutorizacao->setGeometry(10, 52, 560, 81);
     grpAutorizacao->setStyleSheet(estiloGrupo);
 
-    lblUsuario = rotulo(grpAutorizacao, "lblUsuario", "&Usuário:", QRect(10, 21, 90, 15));
+    QLabel* lblUsuario = rotulo(grpAutorizacao, "lblUsuario", "&Usuário:", QRect(10, 21, 90, 15));
     DBUsuarioId = new TDBEdit(grpAutorizacao);
     DBUsuarioId->setObjectName("DBUsuarioId");
     DBUsuarioId->setGeometry(104, 18, 50, 21);
-    DBUsuarioId->Vincular(*cdsAutorizacao, "USUARIO_ID");
+    DBUsuarioId->Vincular(FCancelamento.cdsAutorizacao(), "USUARIO_ID");
     lblUsuario->setBuddy(DBUsuarioId);
 
     DBUsuarioNome = new TDBEdit(grpAutorizacao);
     DBUsuarioNome->setObjectName("DBUsuarioNome");
     DBUsuarioNome->setGeometry(159, 18, 184, 21);
-    DBUsuarioNome->Vincular(*cdsAutorizacao, "USUARIO_NOME");
+    DBUsuarioNome->Vincular(FCancelamento.cdsAutorizacao(), "USUARIO_NOME");
     DBUsuarioNome->setReadOnly(true);
     DBUsuarioNome->setFocusPolicy(Qt::ClickFocus);
     DBUsuarioNome->setToolTip("Usuário do Sistema Quor KYM cadastrado na Farmácia Popular");
@@ -332,11 +225,11 @@ void TFMainCancelarFP::CriarComponentes()
     btnInconsistenciaUsuario->hide();
     VincularAcao(btnInconsistenciaUsuario, ExibirInconsistenciaUsuarioAction);
 
-    lblAutorizacao = rotulo(grpAutorizacao, "lblAutorizacao", "Nº &Autorização:", QRect(10, 50, 92, 15));
+    QLabel* lblAutorizacao = rotulo(grpAutorizacao, "lblAutorizacao", "Nº &Autorização:", QRect(10, 50, 92, 15));
     DBAutorizacao = new TDBEdit(grpAutorizacao);
     DBAutorizacao->setObjectName("DBAutorizacao");
     DBAutorizacao->setGeometry(104, 47, 239, 21);
-    DBAutorizacao->Vincular(*cdsAutorizacao, "AUTORIZACAO");
+    DBAutorizacao->Vincular(FCancelamento.cdsAutorizacao(), "AUTORIZACAO");
     DBAutorizacao->setToolTip("Autorização da Farmácia Popular");
     lblAutorizacao->setBuddy(DBAutorizacao);
 
@@ -360,7 +253,7 @@ void TFMainCancelarFP::CriarComponentes()
     grpProdutos->setGeometry(10, 136, 560, 317);
     grpProdutos->setStyleSheet(estiloGrupo);
 
-    lblBarras = rotulo(grpProdutos, "lblBarras", "&Barras", QRect(10, 23, 40, 15));
+    QLabel* lblBarras = rotulo(grpProdutos, "lblBarras", "&Barras", QRect(10, 23, 40, 15));
     EditBarras = new QLineEdit(grpProdutos);
     EditBarras->setObjectName("EditBarras");
     EditBarras->setGeometry(52, 20, 327, 21);
@@ -368,7 +261,7 @@ void TFMainCancelarFP::CriarComponentes()
     EditBarras->setToolTip("Informe o barras do medicamento a cancelar");
     lblBarras->setBuddy(EditBarras);
 
-    lblQuantidade = rotulo(grpProdutos, "lblQuantidade", "&Quantidade", QRect(388, 23, 64, 15));
+    QLabel* lblQuantidade = rotulo(grpProdutos, "lblQuantidade", "&Quantidade", QRect(388, 23, 64, 15));
     EditQtde = new QLineEdit("1", grpProdutos);
     EditQtde->setObjectName("EditQtde");
     EditQtde->setGeometry(455, 20, 64, 21);
@@ -387,12 +280,13 @@ void TFMainCancelarFP::CriarComponentes()
     lblBarrasInvalido->setStyleSheet("color: red;");
     lblBarrasInvalido->hide();
 
-    lblInformacao = rotulo(grpProdutos, "lblInformacao",
+    QLabel* lblInformacao = rotulo(grpProdutos, "lblInformacao",
         "Os produtos listados nesta grade serão enviados no cancelamento", QRect(10, 60, 420, 15));
     lblInformacao->setFont(Fonte(fonte, 0, true, false));
-    lblCamposAlteraveis = rotulo(grpProdutos, "lblCamposAlteraveis", "Campos alteráveis", QRect(432, 60, 100, 15));
+    QLabel* lblCamposAlteraveis
+        = rotulo(grpProdutos, "lblCamposAlteraveis", "Campos alteráveis", QRect(432, 60, 100, 15));
     lblCamposAlteraveis->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    shpCamposAlteraveis = rotulo(grpProdutos, "shpCamposAlteraveis", "", QRect(538, 61, 12, 12));
+    QLabel* shpCamposAlteraveis = rotulo(grpProdutos, "shpCamposAlteraveis", "", QRect(538, 61, 12, 12));
     shpCamposAlteraveis->setStyleSheet(
         QString("background-color: %1; border: 1px solid black;").arg(TColorGrid::Cor(TColorGrid::CorEditavel).name()));
 
@@ -415,9 +309,9 @@ void TFMainCancelarFP::CriarComponentes()
     LabelExcluirSinal->setFont(Fonte(fonte, 0, true, false));
     for (QLabel* l : {LabelExcluir, LabelExcluirSinal})
         l->setCursor(Qt::PointingHandCursor);
-    lblQtdeApres = rotulo(grpProdutos, "lblQtdeApres", "Qtde Apres: ", QRect(10, 291, 73, 15));
+    QLabel* lblQtdeApres = rotulo(grpProdutos, "lblQtdeApres", "Qtde Apres: ", QRect(10, 291, 73, 15));
     lblQtdeApres->setFont(Fonte(fonte, 0, true, false));
-    lblQtdeApresDescricao = rotulo(grpProdutos, "lblQtdeApresDescricao",
+    rotulo(grpProdutos, "lblQtdeApresDescricao",
         "Quantidade em Comprimidos/mL/Und. de cada Cartela/Frasco/Ampola ou Pacote.", QRect(83, 291, 460, 15));
 
     // --- bottom row
@@ -437,7 +331,7 @@ void TFMainCancelarFP::CriarComponentes()
     btnFechar->setGeometry(495, 460, 75, 25);
     btnFechar->setToolTip("Fechar");
     btnFechar->setFocusPolicy(Qt::ClickFocus);
-    connect(btnFechar, &QPushButton::clicked, this, [this] { Proteger([this] { btnFecharClick(); }); });
+    connect(btnFechar, &QPushButton::clicked, this, &QWidget::close);
 
     StatusBar = new QStatusBar(this);
     StatusBar->setObjectName("StatusBar");
@@ -468,16 +362,16 @@ void TFMainCancelarFP::CriarComponentes()
 
 void TFMainCancelarFP::FormCreate()
 {
-    FFilial = TFilial();
-    TCancelaFPDao::CarregarFilial(TConfigSistemaKYM::FilialIdInteiro(), FFilial);
-    setWindowTitle(Q(S(windowTitle()) + " Filial: " + FFilial.Nome + " - CNPJ: " + FFilial.Cgc));
+    FCancelamento.CarregarFilial(TConfigSistemaKYM::FilialIdInteiro());
+    const TFilial& filial = FCancelamento.Filial();
+    setWindowTitle(Q(S(windowTitle()) + " Filial: " + filial.Nome + " - CNPJ: " + filial.Cgc));
     FUltimaColunaHint = -1;
     DBUsuarioId->setToolTip(
         Q("Usuário do Sistema " + TConstantesKymClass::NomeSistema() + " cadastrado na Farmácia Popular"));
     // A negative value names a colour of the desktop scheme of the other system, which has no meaning here.
     const int cor = TIniFile(TConfigSistemaKYM::ArquivoIni()).ReadInteger("venda", "cor", CorTitulosPadrao);
     gridProdutos->DefinirCorTitulos(TColorGrid::Cor(cor >= 0 ? cor : CorTitulosPadrao));
-    AtualizarEstado();
+    EstadoAlterado();
     FFuncionalidade = new TPreAtendimentoFuncionalidade(this, iaTexto, 0, 5, 10);
     FFuncionalidade->SetContexto("Cancelar Farmácia Popular");
     FFuncionalidade->AbrirAtendimentoAoClicar();
@@ -494,41 +388,60 @@ void TFMainCancelarFP::showEvent(QShowEvent* evento)
     }
 }
 
-// ---------------------------------------------------------------- state
+// ---------------------------------------------------------------- what the document asks
 
-void TFMainCancelarFP::AtualizarEstado()
+void TFMainCancelarFP::EstadoAlterado()
 {
-    const std::string inconsistencia = cdsAutorizacao->FieldByName("USUARIO_INCONSISTENCIA").AsString();
+    const std::string inconsistencia = FCancelamento.Inconsistencia();
     const bool haInconsistencia = !inconsistencia.empty();
     ExibirInconsistenciaUsuarioAction->setEnabled(haInconsistencia);
     imgInconsistenciaUsuario->setVisible(haInconsistencia);
     btnInconsistenciaUsuario->setVisible(haInconsistencia);
     imgInconsistenciaUsuario->setToolTip(TextoDica(inconsistencia));
 
-    const bool vendaLocal = !cdsAutorizacao->FieldByName("AUTORIZACAO_BANCO_DADOS").AsString().empty();
+    const bool vendaLocal = FCancelamento.VendaLocal();
     RecuperarAutorizacaoAction->setEnabled(vendaLocal);
     imgAlertaAutorizacao->setVisible(vendaLocal);
     btnRecuperarAutorizacao->setVisible(vendaLocal);
 
-    EnviarCancelamentoAction->setEnabled(cdsAutorizacao->FieldByName("USUARIO_ID").AsInteger() > 0
-        && !cdsAutorizacao->FieldByName("AUTORIZACAO").AsString().empty() && !cdsProdutos->IsEmpty()
-        && ExisteProdutoACancelar());
+    EnviarCancelamentoAction->setEnabled(FCancelamento.PodeEnviar());
 }
 
-bool TFMainCancelarFP::ExisteProdutoACancelar() const
+void TFMainCancelarFP::Informar(const std::string& texto, const std::string& titulo)
 {
-    return FProdutosACancelar > 0;
+    ::Informar(texto, titulo);
 }
+
+bool TFMainCancelarFP::Confirmar(const std::string& texto, const std::string& titulo)
+{
+    return ::Confirmar(texto, false, titulo);
+}
+
+void TFMainCancelarFP::InicioEspera(const std::string& status)
+{
+    FStatusAntesEspera = PainelStatus->text();
+    PainelStatus->setText(Q(status));
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    // The status text is painted before the look-up blocks.
+    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+}
+
+void TFMainCancelarFP::FimEspera()
+{
+    QApplication::restoreOverrideCursor();
+    PainelStatus->setText(FStatusAntesEspera);
+}
+
+// ---------------------------------------------------------------- idle updates and actions
 
 void TFMainCancelarFP::OpcoesListUpdate()
 {
-    const std::string barras = Texto::Trim(S(EditBarras->text()));
-    const std::size_t tamanho = Texto::ContarCaracteres(barras);
-    const bool invalido = (tamanho >= 1 && tamanho <= 12) || (tamanho == 13 && !TCancelaFPUtil::BarrasValido(barras));
+    const std::string barras = S(EditBarras->text());
+    const bool invalido = TCancelamento::BarrasInvalido(barras);
     if (lblBarrasInvalido->isHidden() == invalido)
         lblBarrasInvalido->setVisible(invalido);
-    AdicionarProdutoAction->setEnabled(tamanho == 13 && !invalido);
-    UltimoRetornoEnvioAction->setEnabled(!FUltimoErroEnvio.empty() || FUltimoRetorno != nullptr);
+    AdicionarProdutoAction->setEnabled(TCancelamento::PodeAdicionarBarras(barras));
+    UltimoRetornoEnvioAction->setEnabled(FCancelamento.HaUltimoRetorno());
     AtualizarBarraStatus();
 }
 
@@ -550,403 +463,83 @@ void TFMainCancelarFP::AtualizarBarraStatus()
         PainelStatus->setText(texto);
 }
 
-void TFMainCancelarFP::ExecutarAcao(QAction* acao, void (TFMainCancelarFP::*handler)())
+void TFMainCancelarFP::ExecutarAcao(QAction* acao, const std::function<void()>& executar)
 {
     Proteger([&] {
         if (acao == AdicionarProdutoAction || acao == UltimoRetornoEnvioAction)
             OpcoesListUpdate();
         else
-            AtualizarEstado();
+            EstadoAlterado();
         if (acao->isEnabled())
-            (this->*handler)();
+            executar();
     });
 }
-
-// ---------------------------------------------------------------- operator
-
-bool TFMainCancelarFP::cdsAutorizacaoUSUARIO_IDSetText(TCampoTabela& campo, const std::string& texto)
-{
-    TTabelaMemoria& t = *cdsAutorizacao;
-    const std::string digitado = Texto::Trim(texto);
-    if (digitado.empty()) {
-        campo.Clear();
-        t.FieldByName("USUARIO_NOME").SetAsString("");
-        t.FieldByName("USUARIO_INCONSISTENCIA").SetAsString("");
-        AtualizarEstado();
-        return true;
-    }
-    const int numero = Texto::StrToIntDef(digitado, 0);
-    const auto usuario = TCancelaFPDao::ConsultarUsuario(numero);
-    if (usuario->IsEmpty()) {
-        Informar("Usuário inválido.", TituloInformacao);
-        return false;
-    }
-    if (Texto::IguaisSemCaixa(usuario->FieldByName("status").AsString(), "N")) {
-        Informar("Usuário inativo.", TituloInformacao);
-        return false;
-    }
-    campo.SetAsInteger(numero);
-    t.FieldByName("USUARIO_NOME").SetAsString(usuario->FieldByName("nome").AsString());
-    t.FieldByName("USUARIO_INCONSISTENCIA")
-        .SetAsString(MontarInconsistenciaUsuario(
-            usuario->FieldByName("cpf").AsString(), usuario->FieldByName("senha_fp").AsString()));
-    AtualizarEstado();
-    return true;
-}
-
-std::string TFMainCancelarFP::MontarInconsistenciaUsuario(const std::string& cpf, const std::string& senhaFp) const
-{
-    const std::string sistema = TConstantesKymClass::NomeSistema();
-    std::string texto;
-    auto acrescentar = [&texto](const std::string& mensagem) {
-        if (!texto.empty())
-            texto += "\r\n";
-        texto += mensagem;
-    };
-    if (Texto::Trim(cpf).empty())
-        acrescentar("Campo \"CPF\" não informado no Sistema " + sistema + ".");
-    else if (!CPFValido(SomenteNumeros(cpf), true))
-        acrescentar("Campo \"CPF\" inválido no Sistema " + sistema + ".");
-    if (Texto::Trim(senhaFp).empty())
-        acrescentar("Campo \"Senha Farm. Pop.\" não informado no Sistema " + sistema + ".");
-    if (!texto.empty())
-        texto += "\r\n\r\nCaso necessite acesse o Sistema " + sistema
-            + " -> Cadastros -> Usuários -> Usuários e faça as correções.";
-    return texto;
-}
-
-bool TFMainCancelarFP::cdsAutorizacaoAUTORIZACAOSetText(TCampoTabela& campo, const std::string& texto)
-{
-    // The same number typed again keeps the list and the quantities the operator changed in it.
-    const std::string digitos = SomenteNumeros(texto);
-    if (digitos == campo.AsString())
-        return true;
-    campo.SetAsString(digitos);
-    TCampoTabela& banco = cdsAutorizacao->FieldByName("AUTORIZACAO_BANCO_DADOS");
-    banco.SetAsString(TCancelaFPDao::LocalizarAutorizacao(FFilial.Id, campo.AsString()));
-    AtualizarEstado();
-    if (!banco.AsString().empty())
-        RecuperarProdutos();
-    return true;
-}
-
-void TFMainCancelarFP::ExibirInconsistenciaUsuarioActionExecute()
-{
-    Avisar(cdsAutorizacao->FieldByName("USUARIO_INCONSISTENCIA").AsString());
-}
-
-void TFMainCancelarFP::imgInconsistenciaUsuarioClick()
-{
-    ExibirInconsistenciaUsuarioAction->trigger();
-}
-
-void TFMainCancelarFP::imgAlertaAutorizacaoClick()
-{
-    Informar(HintAlertaAutorizacao, TituloInformacao);
-}
-
-void TFMainCancelarFP::RecuperarAutorizacaoActionExecute()
-{
-    RecuperarProdutos();
-}
-
-void TFMainCancelarFP::RecuperarProdutos()
-{
-    const QString statusAnterior = PainelStatus->text();
-    PainelStatus->setText("   Recuperando produtos. Aguarde...");
-    QApplication::setOverrideCursor(Qt::WaitCursor);
-    const TAoSair restaurar([this, statusAnterior] {
-        QApplication::restoreOverrideCursor();
-        PainelStatus->setText(statusAnterior);
-    });
-    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
-
-    TTabelaMemoria& t = *cdsProdutos;
-    const auto produtos = TCancelaFPDao::ConsultarProdutosAutorizacao(
-        FFilial.Id, cdsAutorizacao->FieldByName("AUTORIZACAO_BANCO_DADOS").AsString());
-    const TTabelaMemoria::TPermitirAlteracoes permitir(t);
-    // The grid follows the loading at the end, on the first row, not row by row.
-    t.DisableControls();
-    const TAoSair descongelar([&t] { t.EnableControls(); });
-    try {
-        if (!produtos->IsEmpty()) {
-            t.EmptyDataSet();
-            FProdutosACancelar = 0;
-        }
-        for (produtos->First(); !produtos->Eof(); produtos->Next()) {
-            const std::string barras = produtos->FieldByName("barras").AsString();
-            if (t.Locate("BARRAS", barras))
-                t.Edit();
-            else
-                t.Append();
-            t.FieldByName("BARRAS").SetAsString(barras);
-            const std::string descricao = produtos->FieldByName("descricao").AsString();
-            t.FieldByName("PRODUTO").SetAsString(descricao.empty() ? ProdutoNaoLocalizado : descricao);
-            t.FieldByName("QUANTIDADE").SetAsInteger(produtos->FieldByName("qtde_autorizada").AsInteger());
-            t.FieldByName("QUANTIDADE_APRESENTACAO")
-                .SetAsInteger(produtos->FieldByName("qtde_apresentacao").AsInteger());
-            t.Post();
-        }
-        t.First();
-    } catch (...) {
-        // A row left half filled would be posted later with whatever it holds.
-        t.Cancel();
-        throw;
-    }
-}
-
-// ---------------------------------------------------------------- products
 
 void TFMainCancelarFP::AdicionarProdutoActionExecute()
 {
-    const int quantidade = Texto::StrToIntDef(Texto::Trim(S(EditQtde->text())), 1);
-    AdicionarProduto(Texto::Trim(S(EditBarras->text())), quantidade);
+    FCancelamento.AdicionarProdutoDigitado(S(EditBarras->text()), S(EditQtde->text()));
     EditBarras->clear();
     EditQtde->setText("1");
     EditBarras->setFocus();
     EditBarras->selectAll();
 }
 
-void TFMainCancelarFP::AdicionarProduto(const std::string& barras, int quantidade)
+void TFMainCancelarFP::imgAlertaAutorizacaoClick()
 {
-    TTabelaMemoria& t = *cdsProdutos;
-    const auto produto = TCancelaFPDao::ConsultarProduto(barras);
-    const TTabelaMemoria::TPermitirAlteracoes permitir(t);
-    try {
-        const bool nova = !t.Locate("BARRAS", barras);
-        if (nova)
-            t.Append();
-        else
-            t.Edit();
-        t.FieldByName("BARRAS").SetAsString(barras);
-        const std::string descricao = produto->IsEmpty() ? std::string() : produto->FieldByName("descricao").AsString();
-        t.FieldByName("PRODUTO").SetAsString(descricao.empty() ? ProdutoNaoLocalizado : descricao);
-        TCampoTabela& apresentacao = t.FieldByName("QUANTIDADE_APRESENTACAO");
-        if (nova || apresentacao.AsInteger() == 0)
-            apresentacao.SetAsInteger(produto->IsEmpty() ? 0 : produto->FieldByName("qtde_apres").AsInteger());
-        TCampoTabela& qtde = t.FieldByName("QUANTIDADE");
-        qtde.SetAsInteger(Limitar(static_cast<long long>(qtde.AsInteger()) + quantidade));
-        t.Post();
-    } catch (...) {
-        t.Cancel();
-        throw;
-    }
-}
-
-void TFMainCancelarFP::cdsProdutosBeforePost()
-{
-    TTabelaMemoria& t = *cdsProdutos;
-    const int devolver = Limitar(static_cast<long long>(t.FieldByName("QUANTIDADE").AsInteger())
-        * t.FieldByName("QUANTIDADE_APRESENTACAO").AsInteger());
-    const bool contava = t.ValorOriginal("QUANTIDADE_DEVOLVER").AsInteger() > 0;
-    t.FieldByName("QUANTIDADE_DEVOLVER").SetAsInteger(devolver);
-    FProdutosACancelar += (devolver > 0 ? 1 : 0) - (contava ? 1 : 0);
-}
-
-void TFMainCancelarFP::cdsProdutosAfterPost()
-{
-    AtualizarEstado();
-}
-
-void TFMainCancelarFP::cdsProdutosBeforeDelete()
-{
-    if (cdsProdutos->ValorOriginal("QUANTIDADE_DEVOLVER").AsInteger() > 0)
-        --FProdutosACancelar;
-}
-
-void TFMainCancelarFP::cdsProdutosAfterDelete()
-{
-    AtualizarEstado();
-}
-
-bool TFMainCancelarFP::cdsProdutosQUANTIDADESetText(TCampoTabela& campo, const std::string& texto)
-{
-    campo.SetAsInteger(std::max(1, Texto::StrToIntDef(Texto::Trim(texto), 0)));
-    return true;
-}
-
-bool TFMainCancelarFP::cdsProdutosQUANTIDADE_APRESENTACAOSetText(TCampoTabela& campo, const std::string& texto)
-{
-    campo.SetAsInteger(std::max(0, Texto::StrToIntDef(Texto::Trim(texto), 0)));
-    return true;
+    ::Informar(HintAlertaAutorizacao, TituloInformacao);
 }
 
 void TFMainCancelarFP::gridProdutosExit()
 {
     gridProdutos->ConfirmarEdicao();
-    if (cdsProdutos->EmEdicao())
-        cdsProdutos->Post();
-}
-
-void TFMainCancelarFP::LabelExcluirClick()
-{
-    if (!Confirmar("Deseja realmente excluir o produto?", false, "Confirmação..."))
-        return;
-    {
-        const TTabelaMemoria::TPermitirAlteracoes permitir(*cdsProdutos);
-        if (!cdsProdutos->IsEmpty())
-            cdsProdutos->Delete();
-    }
-    AtualizarEstado();
+    if (FCancelamento.cdsProdutos().EmEdicao())
+        FCancelamento.cdsProdutos().Post();
 }
 
 // ---------------------------------------------------------------- sending
 
-std::vector<std::string> TFMainCancelarFP::RetratoCancelamento() const
-{
-    std::vector<std::string> retrato;
-    for (const TTabelaMemoria* t : {cdsAutorizacao.get(), cdsProdutos.get()})
-        for (int linha = 0; linha < t->RecordCount(); ++linha)
-            for (int campo = 0; campo < t->QuantidadeCampos(); ++campo)
-                retrato.push_back(t->ValorNaLinha(linha, campo).AsString());
-    return retrato;
-}
-
-bool TFMainCancelarFP::ConfirmarEdicoesPendentes()
-{
-    const std::vector<std::string> antes = RetratoCancelamento();
-    for (TDBEdit* edit : {DBUsuarioId, DBAutorizacao})
-        if (!edit->Confirmar())
-            return false;
-    // A different operator or authorisation (and the products that came with it) is shown before it is sent.
-    if (RetratoCancelamento() != antes)
-        return false;
-    // What was typed in a cell, and the row being edited, count in the request; the enabling rule is then
-    // judged on the posted row.
-    gridProdutos->ConfirmarEdicao();
-    if (cdsProdutos->EmEdicao())
-        cdsProdutos->Post();
-    return true;
-}
-
 void TFMainCancelarFP::EnviarCancelamentoActionExecute()
 {
+    // What is typed but not yet taken counts: an accelerator or a click on the button leaves the focus where
+    // it was, so no edit has been left. A cell's text goes to its row first.
+    gridProdutos->ConfirmarEdicao();
+    const bool confirmado
+        = FCancelamento.ConfirmarPendencias([this] { return DBUsuarioId->Confirmar() && DBAutorizacao->Confirmar(); });
+    EstadoAlterado();
+    if (!confirmado)
+        return;
+
     btnEnviarCancelamento->setEnabled(false);
-    const TAoSair reabilitar([this] { btnEnviarCancelamento->setEnabled(true); });
     TFProgresso::MostrarProgresso("Enviando cancelamento", "Aguarde...");
+    std::optional<TDesfechoEnvio> desfecho;
     try {
-        std::unique_ptr<ConfirmacaoEstornoDTO> retorno = EnviarEstorno();
-        FUltimoRetorno = std::move(retorno);
-        FUltimoErroEnvio.clear();
-    } catch (const Exception& e) {
-        // The reply of an earlier send stays, but the failure is what the screen shows from now on, even one
-        // that came without a message.
-        FUltimoErroEnvio = *e.what() ? e.what() : "O envio falhou sem informar o motivo.";
+        desfecho = FCancelamento.Enviar(TTarefaSegundoPlano::Executar);
     } catch (...) {
         TFProgresso::FecharProgresso(true);
+        btnEnviarCancelamento->setEnabled(EnviarCancelamentoAction->isEnabled());
         throw;
     }
     TFProgresso::FecharProgresso(true);
-    ExibirRetorno(true);
-    // Operator, authorisation and products stay as they are, for a correction or a repeat.
-}
-
-std::unique_ptr<ConfirmacaoEstornoDTO> TFMainCancelarFP::EnviarEstorno()
-{
-    const std::unique_ptr<EstornoDTO> estorno = MontarEstorno();
-    const std::unique_ptr<UsuarioFarmaciaDTONovo> credenciais
-        = MontarUsuarioFarmacia(cdsAutorizacao->FieldByName("USUARIO_ID").AsInteger());
-    std::unique_ptr<TTransporteHttps> transporte;
-    if (AjustarTransporte) {
-        transporte = std::make_unique<TTransporteHttps>();
-        AjustarTransporte(*transporte);
-    }
-    const std::unique_ptr<ServicoSolicitacaoWS> servico = ObterServicoSolicitacao(false, "", std::move(transporte));
-
-    // Everything above reads the database and stays on this thread; only the call itself (encoding, HTTPS,
-    // decoding and the message log's files) runs beside it, on objects nothing else touches meanwhile.
-    std::unique_ptr<ConfirmacaoEstornoDTO> retorno;
-    TTarefaSegundoPlano::Executar([&] { retorno = servico->executarEstorno(*estorno, *credenciais); });
-    return retorno;
-}
-
-std::unique_ptr<EstornoDTO> TFMainCancelarFP::MontarEstorno()
-{
-    auto estorno = std::make_unique<EstornoDTO>();
-    // The digits as the operator typed them, not the form the sales system recorded.
-    estorno->nuAutorizacao = cdsAutorizacao->FieldByName("AUTORIZACAO").AsString();
-    estorno->nuCnpj = FFilial.Cgc;
-    MontarMedicamentos(estorno->arrMedicamentoDTO);
-    return estorno;
-}
-
-void TFMainCancelarFP::MontarMedicamentos(std::vector<std::unique_ptr<MedicamentoDTO>>& medicamentos)
-{
-    TTabelaMemoria& t = *cdsProdutos;
-    const TTabelaMemoria::TPosicaoGuardada posicao(t);
-    const TCampoTabela& barras = t.FieldByName("BARRAS");
-    const TCampoTabela& devolver = t.FieldByName("QUANTIDADE_DEVOLVER");
-    for (t.First(); !t.Eof(); t.Next()) {
-        const int quantidade = devolver.AsInteger();
-        if (quantidade <= 0)
-            continue;
-        auto medicamento = std::make_unique<MedicamentoDTO>();
-        medicamento->coCodigoBarra = barras.AsString();
-        medicamento->qtDevolvida = quantidade;
-        medicamentos.push_back(std::move(medicamento));
-    }
+    if (desfecho)
+        ExibirDesfecho(*desfecho);
+    btnEnviarCancelamento->setEnabled(EnviarCancelamentoAction->isEnabled());
 }
 
 void TFMainCancelarFP::UltimoRetornoEnvioActionExecute()
 {
-    ExibirRetorno(false);
+    if (const std::optional<TDesfechoEnvio> desfecho = FCancelamento.UltimoDesfecho(false))
+        ExibirDesfecho(*desfecho);
 }
 
-void TFMainCancelarFP::ExibirRetorno(bool aposEnvio)
+void TFMainCancelarFP::ExibirDesfecho(const TDesfechoEnvio& desfecho)
 {
-    if (!FUltimoErroEnvio.empty())
-        ExibirFalhaEnvio();
-    else if (FUltimoRetorno)
-        ExibirRetornoEstorno(aposEnvio);
-}
-
-void TFMainCancelarFP::ExibirFalhaEnvio()
-{
-    const IParamMsg param = NovaMensagem("Falha no envio do cancelamento", tmErro);
-    param->SetMensagem(FUltimoErroEnvio);
+    auto param = std::make_shared<TParamMsg>();
+    param->SetTipo(desfecho.Tipo);
+    param->SetTitulo(desfecho.Titulo);
+    param->SetSubtitulo(desfecho.Subtitulo);
+    param->SetMensagem(desfecho.Mensagem);
+    param->SetTempoEspera(desfecho.TempoEspera);
     TfrmMensagemGenerica3::Exibir(param);
-}
-
-void TFMainCancelarFP::ExibirRetornoEstorno(bool aposEnvio)
-{
-    const ConfirmacaoEstornoDTO& retorno = *FUltimoRetorno;
-    const std::string& situacao = retorno.inSituacaoEstorno;
-    std::string linhas;
-    IParamMsg param;
-    if (situacao == "00E" || situacao == "01E") {
-        for (const auto& medicamento : retorno.arrMedicamentoDTO)
-            if (medicamento)
-                linhas += "Barras: " + medicamento->coCodigoBarra
-                    + " - Cancelado: " + ParteInteira(medicamento->qtEstornada) + "\r\n";
-        param = NovaMensagem("Cancelamento processado com sucesso", tmInformacao);
-        param->SetSubtitulo(
-            situacao + " - " + (situacao == "00E" ? "Estorno autorizado." : "Estorno parcialmente autorizado."));
-        param->SetMensagem(Texto::Trim(linhas));
-        if (aposEnvio)
-            param->SetTempoEspera(5);
-    } else {
-        for (const auto& medicamento : retorno.arrMedicamentoDTO)
-            if (medicamento && !medicamento->inAutorizacaoEstorno.empty())
-                linhas += "Barras: " + medicamento->coCodigoBarra + "\r\n" + medicamento->inAutorizacaoEstorno
-                    + "\r\n\r\n";
-        linhas = Texto::Trim(linhas);
-        param = NovaMensagem("Falha no cancelamento da autorização", tmErro);
-        const std::string explicacao = situacao + " - " + retorno.descMensagemErro;
-        if (!linhas.empty()) {
-            param->SetSubtitulo(explicacao);
-            param->SetMensagem(linhas);
-        } else {
-            param->SetMensagem(explicacao);
-        }
-        if (aposEnvio)
-            param->SetTempoEspera(3);
-    }
-    TfrmMensagemGenerica3::Exibir(param);
-}
-
-void TFMainCancelarFP::btnFecharClick()
-{
-    close();
 }
 
 // ---------------------------------------------------------------- grid painting and hints
@@ -1009,16 +602,16 @@ bool TFMainCancelarFP::eventFilter(QObject* objeto, QEvent* evento)
         if (consumida)
             return true;
         if (controle == DBAutorizacao || controle == EditBarras || controle == EditQtde)
-            return EditSoNumeroKeyPress(static_cast<QLineEdit*>(controle), tecla);
+            return EditSoNumeroKeyPress(tecla);
         return false;
     }
     case QEvent::MouseButtonRelease:
         if (ClicouEm(objeto, evento, imgInconsistenciaUsuario))
-            Proteger([this] { imgInconsistenciaUsuarioClick(); });
+            ExibirInconsistenciaUsuarioAction->trigger();
         else if (ClicouEm(objeto, evento, imgAlertaAutorizacao))
             Proteger([this] { imgAlertaAutorizacaoClick(); });
         else if (ClicouEm(objeto, evento, LabelExcluir) || ClicouEm(objeto, evento, LabelExcluirSinal))
-            Proteger([this] { LabelExcluirClick(); });
+            Proteger([this] { FCancelamento.ExcluirProdutoAtual(); });
         return false;
     default:
         return false;
@@ -1050,7 +643,7 @@ bool TFMainCancelarFP::FormKeyDown(QWidget* controle, QKeyEvent* evento)
             OpcoesListUpdate();
             if (AdicionarProdutoAction->isEnabled()) {
                 AdicionarProdutoAction->trigger();
-            } else if (!Texto::Trim(S(EditBarras->text())).empty()) {
+            } else if (!EditBarras->text().trimmed().isEmpty()) {
                 EditBarras->setFocus();
                 EditBarras->selectAll();
             } else {
@@ -1064,7 +657,7 @@ bool TFMainCancelarFP::FormKeyDown(QWidget* controle, QKeyEvent* evento)
     // The keypad minus deletes the selected product while the grid itself has the focus; in the cell
     // editor it is typed as a sign.
     if (tecla == Qt::Key_Minus && (evento->modifiers() & Qt::KeypadModifier) && controle == gridProdutos) {
-        LabelExcluirClick();
+        FCancelamento.ExcluirProdutoAtual();
         return true;
     }
     if (tecla == Qt::Key_F1) {
@@ -1079,7 +672,7 @@ void TFMainCancelarFP::NavegarGrade(int& tecla, Qt::KeyboardModifiers shift)
     const bool voltar = tecla == Qt::Key_Backtab || (shift & Qt::ShiftModifier);
     // What was typed in a cell reaches the row before the row is judged.
     gridProdutos->ConfirmarEdicao();
-    TTabelaMemoria& t = *cdsProdutos;
+    TTabelaMemoria& t = FCancelamento.cdsProdutos();
     const int coluna = gridProdutos->ColunaSelecionada();
     if (voltar) {
         if (t.IsEmpty()) {
@@ -1117,7 +710,7 @@ void TFMainCancelarFP::FocarProximoControle()
     focusNextPrevChild(true);
 }
 
-bool TFMainCancelarFP::EditSoNumeroKeyPress(QLineEdit*, QKeyEvent* evento)
+bool TFMainCancelarFP::EditSoNumeroKeyPress(QKeyEvent* evento)
 {
     const QString texto = evento->text();
     // Only keys that type a character go through the filter: not moves, Tab, Delete or Escape.

@@ -9,7 +9,6 @@
 
 class QWidget;
 
-
 // What an article line opens: a document or page to view, or a program to start. It only decides which
 // failure message is shown.
 enum TTipoArtigo : unsigned char

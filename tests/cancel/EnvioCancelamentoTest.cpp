@@ -1,6 +1,7 @@
 // Sending a cancellation from the screen, end to end: the operator's keys and clicks on the real screen, the
 // test database, the HTTPS service on loopback, and the dialog the operator sees.
 #include "BuildSettings.h"
+#include "cancel/TServicoEstorno.h"
 #include "cancel/UFMainCancelarFP.h"
 #include "cancel/UProgresso.h"
 #include "service/ServicoSolicitacaoDTOs.h"
@@ -107,12 +108,6 @@ protected:
         TesteComBanco::SetUp();
         DefinirSeparadorMilhar(".");
         Servidor = std::make_unique<teste::TServidorHttpsTeste>();
-        // No test waits for the build's two minutes; the time-out case shortens it further.
-        TFMainCancelarFP::AjustarTransporte = [this](TTransporteHttps& t) {
-            t.TempoTotalMs = TempoTotalMs;
-            if (FalharSemMensagem)
-                t.AntesEnviar = [](const std::string&, std::string&) { throw Exception(""); };
-        };
         Banco->Executar("INSERT INTO filial (filial_id, nome, cgc, usuario_fp, senha_fp, modo_fp) VALUES "
                         "(1, 'Farmácia Central', '11.222.333/0001-81', 'farmacia01', 'senhaFarmacia', 'Z');"
                         "INSERT INTO usuario (usuario_id, nome, cpf, senha_fp, usuario_fp, status, apagado) VALUES "
@@ -126,21 +121,32 @@ protected:
                         "INSERT INTO filial_config_fp_url (filial_id, homologacao, producao) VALUES (1, '"
             + Servidor->Url(Caminho) + "', '" + Servidor->Url("/producao") + "')");
         TCaixaMensagem::Limpar();
-        tela = std::make_unique<TFMainCancelarFP>();
-        tela->show();
-        tela->activateWindow();
-        ASSERT_TRUE(QTest::qWaitForWindowActive(tela.get()));
-        grade = tela->findChild<QTableView*>("gridProdutos");
+        AbrirTela();
     }
 
     void TearDown() override
     {
         tela.reset();
-        TFMainCancelarFP::AjustarTransporte = nullptr;
         Servidor.reset();
         TCaixaMensagem::Limpar();
         DefinirSeparadorMilhar(std::nullopt);
         TesteComBanco::TearDown();
+    }
+
+    // A new screen whose sends never wait for the build's two minutes; the time-out case shortens them further.
+    void AbrirTela()
+    {
+        tela = std::make_unique<TFMainCancelarFP>(std::make_unique<TServicoEstorno>([this] {
+            auto t = std::make_unique<TTransporteHttps>();
+            t->TempoTotalMs = TempoTotalMs;
+            if (FalharSemMensagem)
+                t->AntesEnviar = [](const std::string&, std::string&) { throw Exception(""); };
+            return t;
+        }));
+        tela->show();
+        tela->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(tela.get()));
+        grade = tela->findChild<QTableView*>("gridProdutos");
     }
 
     template <class T = QWidget> T* W(const char* nome)
@@ -632,11 +638,7 @@ TEST_F(EnvioCancelamento, WhatLeavesIsWhatTheScreenShowsWhateverWasLeftHalfTyped
         SCOPED_TRACE(caso.Nome);
         // A fresh screen: operator 10, the sale recorded locally (its one product loads at once), and the
         // operator's own change of its quantity.
-        tela = std::make_unique<TFMainCancelarFP>();
-        tela->show();
-        tela->activateWindow();
-        ASSERT_TRUE(QTest::qWaitForWindowActive(tela.get()));
-        grade = tela->findChild<QTableView*>("gridProdutos");
+        AbrirTela();
         Preencher("DBUsuarioId", "10");
         Preencher("DBAutorizacao", "2345678");
         ClicarCelula(0, 2);
