@@ -1,11 +1,6 @@
 #include "cancel/UFMainCancelarFP.h"
 
-#include "app/TAplicacao.h"
 #include "cancel/TColorGrid.h"
-#include "cancel/TDBEdit.h"
-#include "cancel/TGradeDados.h"
-#include "cancel/TModeloTabela.h"
-#include "cancel/TTarefaSegundoPlano.h"
 #include "cancel/UCancelaFPDao.h"
 #include "cancel/UCancelaFPUtil.h"
 #include "cancel/UProgresso.h"
@@ -15,6 +10,7 @@
 #include "service/ServicoSolicitacaoDTOs.h"
 #include "service/ServicoSolicitacaoWS1.h"
 #include "service/TTransporteHttps.h"
+#include "ui/ErroPadrao.h"
 #include "ui/ImagemQt.h"
 #include "ui/UConstantesKym.h"
 #include "ui/UMensagemGenerica3.h"
@@ -22,8 +18,13 @@
 #include "ui/UPreAtendimento.h"
 #include "ui/UPreAtendimentoFuncionalidade.h"
 #include "util/Mensagens.h"
+#include "util/TAoSair.h"
 #include "util/Texto.h"
 #include "util/util.h"
+#include "widgets/TDBEdit.h"
+#include "widgets/TGradeDados.h"
+#include "widgets/TModeloTabela.h"
+#include "widgets/TTarefaSegundoPlano.h"
 
 #include <QAbstractEventDispatcher>
 #include <QAction>
@@ -53,32 +54,6 @@ const char* const HintAlertaAutorizacao
 constexpr int CorTitulosPadrao = 0x804000;
 constexpr int ColunaQuantidade = 2;
 constexpr int ColunaQuantidadeApresentacao = 3;
-
-// Runs an event handler; a failure goes to the application's error display instead of ending the program.
-template <class F> void Proteger(F&& f)
-{
-    try {
-        f();
-    } catch (const std::exception& e) {
-        TAplicacao::MostrarExcecao(e);
-    }
-}
-
-// Runs `f` when the scope is left, however it is left.
-template <class F> class TAoSair
-{
-public:
-    explicit TAoSair(F f)
-        : FAcao(std::move(f))
-    {
-    }
-    ~TAoSair() { FAcao(); }
-    TAoSair(const TAoSair&) = delete;
-    TAoSair& operator=(const TAoSair&) = delete;
-
-private:
-    F FAcao;
-};
 
 QString Q(const std::string& texto)
 {
@@ -177,7 +152,7 @@ TFMainCancelarFP::TFMainCancelarFP(QWidget* parent)
     try {
         FormCreate();
     } catch (const std::exception& e) {
-        TAplicacao::MostrarExcecao(e);
+        MostrarExcecao(e);
     }
 }
 

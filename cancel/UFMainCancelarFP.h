@@ -1,7 +1,7 @@
 #pragma once
 
 #include "cancel/TFilial.h"
-#include "cancel/TTabelaMemoria.h"
+#include "data/TTabelaMemoria.h"
 
 #include <QWidget>
 #include <functional>
