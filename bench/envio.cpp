@@ -12,7 +12,6 @@
 // BM_MemoriaEmMilEnvios: the resident memory of the running program before and after 1,000 sends, each shown
 // and dismissed like the operator does. It should not grow by more than 5 %.
 #include "BuildSettings.h"
-#include "cancel/TDBEdit.h"
 #include "cancel/TServicoEstorno.h"
 #include "cancel/UFMainCancelarFP.h"
 #include "service/ServicoSolicitacaoWS1.h"
@@ -22,6 +21,7 @@
 #include "support/ServidorHttpsTeste.h"
 #include "ui/UMensagemGenerica3.h"
 #include "util/SeparadorMilhar.h"
+#include "widgets/TDBEdit.h"
 
 #include <QAbstractItemModel>
 #include <QApplication>

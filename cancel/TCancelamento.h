@@ -2,7 +2,7 @@
 
 #include "cancel/TDesfechoEnvio.h"
 #include "cancel/TFilial.h"
-#include "cancel/TTabelaMemoria.h"
+#include "data/TTabelaMemoria.h"
 
 #include <functional>
 #include <memory>

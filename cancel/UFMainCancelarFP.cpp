@@ -1,12 +1,12 @@
 #include "cancel/UFMainCancelarFP.h"
 
-#include "app/TAplicacao.h"
+#include "ui/ErroPadrao.h"
 #include "cancel/TColorGrid.h"
-#include "cancel/TDBEdit.h"
-#include "cancel/TGradeDados.h"
-#include "cancel/TModeloTabela.h"
+#include "widgets/TDBEdit.h"
+#include "widgets/TGradeDados.h"
+#include "widgets/TModeloTabela.h"
 #include "cancel/TServicoEstorno.h"
-#include "cancel/TTarefaSegundoPlano.h"
+#include "widgets/TTarefaSegundoPlano.h"
 #include "cancel/UProgresso.h"
 #include "data/TIniFile.h"
 #include "data/UConfigSistemaKYM.h"
@@ -44,16 +44,6 @@ const char* const HintAlertaAutorizacao
 constexpr int CorTitulosPadrao = 0x804000;
 constexpr int ColunaQuantidade = 2;
 constexpr int ColunaQuantidadeApresentacao = 3;
-
-// Runs an event handler; a failure goes to the application's error display instead of ending the program.
-template <class F> void Proteger(F&& f)
-{
-    try {
-        f();
-    } catch (const std::exception& e) {
-        TAplicacao::MostrarExcecao(e);
-    }
-}
 
 QString Q(const std::string& texto)
 {
