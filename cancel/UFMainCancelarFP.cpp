@@ -1,16 +1,14 @@
 #include "cancel/UFMainCancelarFP.h"
 
-#include "ui/ErroPadrao.h"
+#include "ui_UFMainCancelarFP.h"
+
 #include "cancel/TColorGrid.h"
-#include "widgets/TDBEdit.h"
-#include "widgets/TGradeDados.h"
-#include "widgets/TModeloTabela.h"
 #include "cancel/TServicoEstorno.h"
-#include "widgets/TTarefaSegundoPlano.h"
 #include "cancel/UProgresso.h"
 #include "data/TIniFile.h"
 #include "data/UConfigSistemaKYM.h"
 #include "resources/Imagens.h"
+#include "ui/ErroPadrao.h"
 #include "ui/ImagemQt.h"
 #include "ui/UConstantesKym.h"
 #include "ui/UMensagemGenerica3.h"
@@ -19,6 +17,10 @@
 #include "ui/UPreAtendimentoFuncionalidade.h"
 #include "util/Mensagens.h"
 #include "util/util.h"
+#include "widgets/TDBEdit.h"
+#include "widgets/TGradeDados.h"
+#include "widgets/TModeloTabela.h"
+#include "widgets/TTarefaSegundoPlano.h"
 
 #include <QAbstractEventDispatcher>
 #include <QAction>
@@ -93,8 +95,8 @@ TFMainCancelarFP::TFMainCancelarFP(std::unique_ptr<IServicoEstorno> servico, QWi
     : QWidget(parent)
     , FServico(servico ? std::move(servico) : std::make_unique<TServicoEstorno>())
     , FCancelamento(FConsultas, *FServico, *this)
+    , FUi(std::make_unique<Ui::FMainCancelarFP>())
 {
-    setObjectName("FMainCancelarFP");
     setWindowFlags(Qt::Window | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowMinimizeButtonHint
         | Qt::WindowCloseButtonHint | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
     setFixedSize(LarguraCliente, AlturaCliente);
@@ -120,232 +122,70 @@ TFMainCancelarFP::~TFMainCancelarFP()
 {
     qApp->removeEventFilter(this);
     // The document goes before the controls do: from here on no control may call back into the form.
-    gridProdutos->disconnect(this);
-    gridProdutos->AoDesenharCelula = nullptr;
+    FUi->gridProdutos->disconnect(this);
+    FUi->gridProdutos->AoDesenharCelula = nullptr;
 }
 
 void TFMainCancelarFP::CriarComponentes()
 {
+    FUi->setupUi(this);
+    // What the form file cannot say: fonts in pixels, pictures, colours taken from elsewhere, bindings.
     const QFont fonte = font();
-    auto rotulo = [](QWidget* pai, const char* nome, const QString& texto, const QRect& r) {
-        auto* l = new QLabel(texto, pai);
-        l->setObjectName(nome);
-        l->setGeometry(r);
-        return l;
-    };
-    auto acao = [this](const char* nome, const QString& texto, const QString& dica) {
-        auto* a = new QAction(texto, this);
-        a->setObjectName(nome);
-        a->setToolTip(dica);
-        a->setStatusTip(dica);
-        return a;
-    };
-
-    // --- action list OpcoesList
-    ExibirInconsistenciaUsuarioAction
-        = acao("ExibirInconsistenciaUsuarioAction", "Exibir &Inconsistência", "Exibir Inconsistência do usuário");
-    AdicionarProdutoAction = acao("AdicionarProdutoAction", "+", "Adicionar produto");
-    RecuperarAutorizacaoAction
-        = acao("RecuperarAutorizacaoAction", "&Recuperar Produtos", "Recuperar os produtos da autorização.");
-    EnviarCancelamentoAction
-        = acao("EnviarCancelamentoAction", "&Enviar Cancelamento", "Enviar Cancelamento ao Farmácia Popular");
-    UltimoRetornoEnvioAction
-        = acao("UltimoRetornoEnvioAction", "E&xibir último retorno de envio", "Exibir último retorno de envio");
-    for (QAction* a : {ExibirInconsistenciaUsuarioAction, AdicionarProdutoAction, RecuperarAutorizacaoAction,
-             EnviarCancelamentoAction, UltimoRetornoEnvioAction})
-        a->setEnabled(false);
-    connect(ExibirInconsistenciaUsuarioAction, &QAction::triggered, this, [this] {
-        ExecutarAcao(ExibirInconsistenciaUsuarioAction, [this] { Avisar(FCancelamento.Inconsistencia()); });
-    });
-    connect(AdicionarProdutoAction, &QAction::triggered, this,
-        [this] { ExecutarAcao(AdicionarProdutoAction, [this] { AdicionarProdutoActionExecute(); }); });
-    connect(RecuperarAutorizacaoAction, &QAction::triggered, this,
-        [this] { ExecutarAcao(RecuperarAutorizacaoAction, [this] { FCancelamento.RecuperarProdutos(); }); });
-    // The send judges its enabling itself, once what is pending on the screen has been taken.
-    connect(EnviarCancelamentoAction, &QAction::triggered, this,
-        [this] { Proteger([this] { EnviarCancelamentoActionExecute(); }); });
-    connect(UltimoRetornoEnvioAction, &QAction::triggered, this,
-        [this] { ExecutarAcao(UltimoRetornoEnvioAction, [this] { UltimoRetornoEnvioActionExecute(); }); });
-
-    // --- title
-    TituloLabel = rotulo(this, "TituloLabel", "Cancelar Vendas Farmácia Popular", QRect(10, 4, 190, 46));
-    TituloLabel->setFont(Fonte(fonte, 19, true, false));
-    TituloLabel->setWordWrap(true);
-    TituloLabel->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
-
-    // Group boxes with their caption on the frame line.
-    const QString estiloGrupo = "QGroupBox { border: 1px solid #a0a0a0; border-radius: 2px; margin-top: 7px; }"
-                                "QGroupBox::title { subcontrol-origin: margin; left: 7px; padding: 0px; }";
-
-    // --- header of the cancellation
-    grpAutorizacao = new QGroupBox(" Autorização ", this);
-    grpAutorizacao->setObjectName("grpAutorizacao");
-    grpAutorizacao->setGeometry(10, 52, 560, 81);
-    grpAutorizacao->setStyleSheet(estiloGrupo);
-
-    QLabel* lblUsuario = rotulo(grpAutorizacao, "lblUsuario", "&Usuário:", QRect(10, 21, 90, 15));
-    DBUsuarioId = new TDBEdit(grpAutorizacao);
-    DBUsuarioId->setObjectName("DBUsuarioId");
-    DBUsuarioId->setGeometry(104, 18, 50, 21);
-    DBUsuarioId->Vincular(FCancelamento.cdsAutorizacao(), "USUARIO_ID");
-    lblUsuario->setBuddy(DBUsuarioId);
-
-    DBUsuarioNome = new TDBEdit(grpAutorizacao);
-    DBUsuarioNome->setObjectName("DBUsuarioNome");
-    DBUsuarioNome->setGeometry(159, 18, 184, 21);
-    DBUsuarioNome->Vincular(FCancelamento.cdsAutorizacao(), "USUARIO_NOME");
-    DBUsuarioNome->setReadOnly(true);
-    DBUsuarioNome->setFocusPolicy(Qt::ClickFocus);
-    DBUsuarioNome->setToolTip("Usuário do Sistema Quor KYM cadastrado na Farmácia Popular");
-    QPalette paletaSomenteLeitura = DBUsuarioNome->palette();
+    FUi->TituloLabel->setFont(Fonte(fonte, 19, true, false));
+    for (QPushButton* b : {FUi->btnInconsistenciaUsuario, FUi->btnRecuperarAutorizacao})
+        b->setFont(Fonte(fonte, 11, false, true));
+    QPalette paletaSomenteLeitura = FUi->DBUsuarioNome->palette();
     paletaSomenteLeitura.setColor(QPalette::Base, paletaSomenteLeitura.color(QPalette::Button));
-    DBUsuarioNome->setPalette(paletaSomenteLeitura);
-
-    const QFont fonteBotaoPlano = Fonte(fonte, 11, false, true);
-    imgInconsistenciaUsuario = rotulo(grpAutorizacao, "imgInconsistenciaUsuario", "", QRect(349, 19, 18, 18));
-    imgInconsistenciaUsuario->setPixmap(ImagemQt::PixmapDeTexto(Imagens::Aviso18));
-    imgInconsistenciaUsuario->setCursor(Qt::PointingHandCursor);
-    imgInconsistenciaUsuario->hide();
-    btnInconsistenciaUsuario = new QPushButton(grpAutorizacao);
-    btnInconsistenciaUsuario->setObjectName("btnInconsistenciaUsuario");
-    btnInconsistenciaUsuario->setGeometry(369, 19, 130, 18);
-    btnInconsistenciaUsuario->setFlat(true);
-    btnInconsistenciaUsuario->setFont(fonteBotaoPlano);
-    btnInconsistenciaUsuario->setFocusPolicy(Qt::NoFocus);
-    btnInconsistenciaUsuario->hide();
-    VincularAcao(btnInconsistenciaUsuario, ExibirInconsistenciaUsuarioAction);
-
-    QLabel* lblAutorizacao = rotulo(grpAutorizacao, "lblAutorizacao", "Nº &Autorização:", QRect(10, 50, 92, 15));
-    DBAutorizacao = new TDBEdit(grpAutorizacao);
-    DBAutorizacao->setObjectName("DBAutorizacao");
-    DBAutorizacao->setGeometry(104, 47, 239, 21);
-    DBAutorizacao->Vincular(FCancelamento.cdsAutorizacao(), "AUTORIZACAO");
-    DBAutorizacao->setToolTip("Autorização da Farmácia Popular");
-    lblAutorizacao->setBuddy(DBAutorizacao);
-
-    imgAlertaAutorizacao = rotulo(grpAutorizacao, "imgAlertaAutorizacao", "", QRect(349, 48, 18, 18));
-    imgAlertaAutorizacao->setPixmap(ImagemQt::PixmapDeTexto(Imagens::Alerta18));
-    imgAlertaAutorizacao->setCursor(Qt::PointingHandCursor);
-    imgAlertaAutorizacao->setToolTip(TextoDica(HintAlertaAutorizacao));
-    imgAlertaAutorizacao->hide();
-    btnRecuperarAutorizacao = new QPushButton(grpAutorizacao);
-    btnRecuperarAutorizacao->setObjectName("btnRecuperarAutorizacao");
-    btnRecuperarAutorizacao->setGeometry(369, 48, 130, 18);
-    btnRecuperarAutorizacao->setFlat(true);
-    btnRecuperarAutorizacao->setFont(fonteBotaoPlano);
-    btnRecuperarAutorizacao->setFocusPolicy(Qt::NoFocus);
-    btnRecuperarAutorizacao->hide();
-    VincularAcao(btnRecuperarAutorizacao, RecuperarAutorizacaoAction);
-
-    // --- products
-    grpProdutos = new QGroupBox(" Produtos ", this);
-    grpProdutos->setObjectName("grpProdutos");
-    grpProdutos->setGeometry(10, 136, 560, 317);
-    grpProdutos->setStyleSheet(estiloGrupo);
-
-    QLabel* lblBarras = rotulo(grpProdutos, "lblBarras", "&Barras", QRect(10, 23, 40, 15));
-    EditBarras = new QLineEdit(grpProdutos);
-    EditBarras->setObjectName("EditBarras");
-    EditBarras->setGeometry(52, 20, 327, 21);
-    EditBarras->setMaxLength(13);
-    EditBarras->setToolTip("Informe o barras do medicamento a cancelar");
-    lblBarras->setBuddy(EditBarras);
-
-    QLabel* lblQuantidade = rotulo(grpProdutos, "lblQuantidade", "&Quantidade", QRect(388, 23, 64, 15));
-    EditQtde = new QLineEdit("1", grpProdutos);
-    EditQtde->setObjectName("EditQtde");
-    EditQtde->setGeometry(455, 20, 64, 21);
-    EditQtde->setMaxLength(7);
-    EditQtde->setToolTip("Quantidade a cancelar");
-    lblQuantidade->setBuddy(EditQtde);
-
-    btnAdicionarProduto = new QPushButton(grpProdutos);
-    btnAdicionarProduto->setObjectName("btnAdicionarProduto");
-    btnAdicionarProduto->setGeometry(523, 19, 23, 22);
-    btnAdicionarProduto->setFocusPolicy(Qt::NoFocus);
-    VincularAcao(btnAdicionarProduto, AdicionarProdutoAction);
-
-    lblBarrasInvalido = rotulo(grpProdutos, "lblBarrasInvalido", "Barras Inválido", QRect(52, 42, 150, 15));
-    lblBarrasInvalido->setFont(Fonte(fonte, 0, false, true));
-    lblBarrasInvalido->setStyleSheet("color: red;");
-    lblBarrasInvalido->hide();
-
-    QLabel* lblInformacao = rotulo(grpProdutos, "lblInformacao",
-        "Os produtos listados nesta grade serão enviados no cancelamento", QRect(10, 60, 420, 15));
-    lblInformacao->setFont(Fonte(fonte, 0, true, false));
-    QLabel* lblCamposAlteraveis
-        = rotulo(grpProdutos, "lblCamposAlteraveis", "Campos alteráveis", QRect(432, 60, 100, 15));
-    lblCamposAlteraveis->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    QLabel* shpCamposAlteraveis = rotulo(grpProdutos, "shpCamposAlteraveis", "", QRect(538, 61, 12, 12));
-    shpCamposAlteraveis->setStyleSheet(
+    FUi->DBUsuarioNome->setPalette(paletaSomenteLeitura);
+    FUi->imgInconsistenciaUsuario->setPixmap(ImagemQt::PixmapDeTexto(Imagens::Aviso18));
+    FUi->imgAlertaAutorizacao->setPixmap(ImagemQt::PixmapDeTexto(Imagens::Alerta18));
+    FUi->imgAlertaAutorizacao->setToolTip(TextoDica(HintAlertaAutorizacao));
+    FUi->shpCamposAlteraveis->setStyleSheet(
         QString("background-color: %1; border: 1px solid black;").arg(TColorGrid::Cor(TColorGrid::CorEditavel).name()));
-
-    gridProdutos = new TGradeDados(grpProdutos);
-    gridProdutos->setObjectName("gridProdutos");
-    gridProdutos->setGeometry(10, 78, 540, 190);
-    gridProdutos->DefinirModelo(FModeloProdutos.get());
-    gridProdutos->DefinirCorTitulos(TColorGrid::Cor(CorTitulosPadrao));
-    gridProdutos->AoDesenharCelula
-        = [this](QPainter& canvas, const QRect& r, const QModelIndex& celula, bool selecionada) {
-              GridProdutosDrawColumnCell(canvas, r, celula, selecionada);
-          };
-    connect(gridProdutos, &TGradeDados::Saiu, this, [this] { Proteger([this] { gridProdutosExit(); }); });
-    connect(gridProdutos, &TGradeDados::MouseSobreColuna, this,
-        [this](int coluna, const QPoint& p) { Proteger([&] { gridProdutosMouseMove(coluna, p); }); });
-
-    // Legend strip: deleting on the left, then the meaning of "Qtde Apres." on a line of its own.
-    LabelExcluir = rotulo(grpProdutos, "LabelExcluir", "Excluir Produto", QRect(10, 273, 82, 15));
-    LabelExcluirSinal = rotulo(grpProdutos, "LabelExcluirSinal", "(-)", QRect(95, 273, 16, 15));
-    LabelExcluirSinal->setFont(Fonte(fonte, 0, true, false));
-    for (QLabel* l : {LabelExcluir, LabelExcluirSinal})
-        l->setCursor(Qt::PointingHandCursor);
-    QLabel* lblQtdeApres = rotulo(grpProdutos, "lblQtdeApres", "Qtde Apres: ", QRect(10, 291, 73, 15));
-    lblQtdeApres->setFont(Fonte(fonte, 0, true, false));
-    rotulo(grpProdutos, "lblQtdeApresDescricao",
-        "Quantidade em Comprimidos/mL/Und. de cada Cartela/Frasco/Ampola ou Pacote.", QRect(83, 291, 460, 15));
-
-    // --- bottom row
-    btnEnviarCancelamento = new QPushButton(this);
-    btnEnviarCancelamento->setObjectName("btnEnviarCancelamento");
-    btnEnviarCancelamento->setGeometry(10, 460, 140, 25);
-    // A click leaves the focus where the operator typed, so that the send itself takes what is pending there
-    // (and stops when taking it changes the screen) instead of the focus change taking it unseen.
-    btnEnviarCancelamento->setFocusPolicy(Qt::TabFocus);
-    VincularAcao(btnEnviarCancelamento, EnviarCancelamentoAction);
-    btnUltimoEnvio = new QPushButton(this);
-    btnUltimoEnvio->setObjectName("btnUltimoEnvio");
-    btnUltimoEnvio->setGeometry(155, 460, 172, 25);
-    VincularAcao(btnUltimoEnvio, UltimoRetornoEnvioAction);
-    btnFechar = new QPushButton("&Fechar", this);
-    btnFechar->setObjectName("btnFechar");
-    btnFechar->setGeometry(495, 460, 75, 25);
-    btnFechar->setToolTip("Fechar");
-    btnFechar->setFocusPolicy(Qt::ClickFocus);
-    connect(btnFechar, &QPushButton::clicked, this, &QWidget::close);
-
-    StatusBar = new QStatusBar(this);
-    StatusBar->setObjectName("StatusBar");
-    StatusBar->setSizeGripEnabled(false);
-    StatusBar->setGeometry(0, AlturaCliente - 20, LarguraCliente, 20);
-    PainelStatus = new QLabel(StatusBar);
+    PainelStatus = new QLabel(FUi->StatusBar);
     PainelStatus->setObjectName("PainelStatus");
     PainelStatus->setFixedWidth(200);
     PainelStatus->setFrameStyle(QFrame::StyledPanel | QFrame::Sunken);
-    StatusBar->addWidget(PainelStatus);
+    FUi->StatusBar->addWidget(PainelStatus);
 
-    // --- digit-only edits
-    for (QLineEdit* e : {static_cast<QLineEdit*>(DBAutorizacao), EditBarras, EditQtde})
+    FUi->DBUsuarioId->Vincular(FCancelamento.cdsAutorizacao(), "USUARIO_ID");
+    FUi->DBUsuarioNome->Vincular(FCancelamento.cdsAutorizacao(), "USUARIO_NOME");
+    FUi->DBAutorizacao->Vincular(FCancelamento.cdsAutorizacao(), "AUTORIZACAO");
+    FUi->gridProdutos->DefinirModelo(FModeloProdutos.get());
+    FUi->gridProdutos->DefinirCorTitulos(TColorGrid::Cor(CorTitulosPadrao));
+    FUi->gridProdutos->AoDesenharCelula
+        = [this](QPainter& canvas, const QRect& r, const QModelIndex& celula, bool selecionada) {
+              GridProdutosDrawColumnCell(canvas, r, celula, selecionada);
+          };
+    connect(FUi->gridProdutos, &TGradeDados::Saiu, this, [this] { Proteger([this] { gridProdutosExit(); }); });
+    connect(FUi->gridProdutos, &TGradeDados::MouseSobreColuna, this,
+        [this](int coluna, const QPoint& p) { Proteger([&] { gridProdutosMouseMove(coluna, p); }); });
+
+    // --- action list OpcoesList, with the buttons bound to it
+    VincularAcao(FUi->btnInconsistenciaUsuario, FUi->ExibirInconsistenciaUsuarioAction);
+    VincularAcao(FUi->btnRecuperarAutorizacao, FUi->RecuperarAutorizacaoAction);
+    VincularAcao(FUi->btnAdicionarProduto, FUi->AdicionarProdutoAction);
+    VincularAcao(FUi->btnEnviarCancelamento, FUi->EnviarCancelamentoAction);
+    VincularAcao(FUi->btnUltimoEnvio, FUi->UltimoRetornoEnvioAction);
+    connect(FUi->ExibirInconsistenciaUsuarioAction, &QAction::triggered, this, [this] {
+        ExecutarAcao(FUi->ExibirInconsistenciaUsuarioAction, [this] { Avisar(FCancelamento.Inconsistencia()); });
+    });
+    connect(FUi->AdicionarProdutoAction, &QAction::triggered, this,
+        [this] { ExecutarAcao(FUi->AdicionarProdutoAction, [this] { AdicionarProdutoActionExecute(); }); });
+    connect(FUi->RecuperarAutorizacaoAction, &QAction::triggered, this,
+        [this] { ExecutarAcao(FUi->RecuperarAutorizacaoAction, [this] { FCancelamento.RecuperarProdutos(); }); });
+    // The send judges its enabling itself, once what is pending on the screen has been taken. Its button takes
+    // no focus on a click, so that a pending edit is taken by the send (which stops when that changes the
+    // screen) and not, unseen, by the focus change.
+    connect(FUi->EnviarCancelamentoAction, &QAction::triggered, this,
+        [this] { Proteger([this] { EnviarCancelamentoActionExecute(); }); });
+    connect(FUi->UltimoRetornoEnvioAction, &QAction::triggered, this,
+        [this] { ExecutarAcao(FUi->UltimoRetornoEnvioAction, [this] { UltimoRetornoEnvioActionExecute(); }); });
+    connect(FUi->btnFechar, &QPushButton::clicked, this, &QWidget::close);
+
+    for (QLineEdit* e : {static_cast<QLineEdit*>(FUi->DBAutorizacao), FUi->EditBarras, FUi->EditQtde})
         connect(e, &QLineEdit::textChanged, this, [this, e] { EditSoNumeroChange(e); });
-
-    setTabOrder(DBUsuarioId, DBAutorizacao);
-    setTabOrder(DBAutorizacao, EditBarras);
-    setTabOrder(EditBarras, EditQtde);
-    setTabOrder(EditQtde, gridProdutos);
-    setTabOrder(gridProdutos, btnEnviarCancelamento);
-    setTabOrder(btnEnviarCancelamento, btnUltimoEnvio);
-
     // Mouse moves reach every control, for the column hints and the status bar.
-    setMouseTracking(true);
     for (QWidget* w : findChildren<QWidget*>())
         w->setMouseTracking(true);
 }
@@ -356,11 +196,11 @@ void TFMainCancelarFP::FormCreate()
     const TFilial& filial = FCancelamento.Filial();
     setWindowTitle(Q(S(windowTitle()) + " Filial: " + filial.Nome + " - CNPJ: " + filial.Cgc));
     FUltimaColunaHint = -1;
-    DBUsuarioId->setToolTip(
+    FUi->DBUsuarioId->setToolTip(
         Q("Usuário do Sistema " + TConstantesKymClass::NomeSistema() + " cadastrado na Farmácia Popular"));
     // A negative value names a colour of the desktop scheme of the other system, which has no meaning here.
     const int cor = TIniFile(TConfigSistemaKYM::ArquivoIni()).ReadInteger("venda", "cor", CorTitulosPadrao);
-    gridProdutos->DefinirCorTitulos(TColorGrid::Cor(cor >= 0 ? cor : CorTitulosPadrao));
+    FUi->gridProdutos->DefinirCorTitulos(TColorGrid::Cor(cor >= 0 ? cor : CorTitulosPadrao));
     EstadoAlterado();
     FFuncionalidade = new TPreAtendimentoFuncionalidade(this, iaTexto, 0, 5, 10);
     FFuncionalidade->SetContexto("Cancelar Farmácia Popular");
@@ -384,17 +224,17 @@ void TFMainCancelarFP::EstadoAlterado()
 {
     const std::string inconsistencia = FCancelamento.Inconsistencia();
     const bool haInconsistencia = !inconsistencia.empty();
-    ExibirInconsistenciaUsuarioAction->setEnabled(haInconsistencia);
-    imgInconsistenciaUsuario->setVisible(haInconsistencia);
-    btnInconsistenciaUsuario->setVisible(haInconsistencia);
-    imgInconsistenciaUsuario->setToolTip(TextoDica(inconsistencia));
+    FUi->ExibirInconsistenciaUsuarioAction->setEnabled(haInconsistencia);
+    FUi->imgInconsistenciaUsuario->setVisible(haInconsistencia);
+    FUi->btnInconsistenciaUsuario->setVisible(haInconsistencia);
+    FUi->imgInconsistenciaUsuario->setToolTip(TextoDica(inconsistencia));
 
     const bool vendaLocal = FCancelamento.VendaLocal();
-    RecuperarAutorizacaoAction->setEnabled(vendaLocal);
-    imgAlertaAutorizacao->setVisible(vendaLocal);
-    btnRecuperarAutorizacao->setVisible(vendaLocal);
+    FUi->RecuperarAutorizacaoAction->setEnabled(vendaLocal);
+    FUi->imgAlertaAutorizacao->setVisible(vendaLocal);
+    FUi->btnRecuperarAutorizacao->setVisible(vendaLocal);
 
-    EnviarCancelamentoAction->setEnabled(FCancelamento.PodeEnviar());
+    FUi->EnviarCancelamentoAction->setEnabled(FCancelamento.PodeEnviar());
 }
 
 void TFMainCancelarFP::Informar(const std::string& texto, const std::string& titulo)
@@ -426,12 +266,12 @@ void TFMainCancelarFP::FimEspera()
 
 void TFMainCancelarFP::OpcoesListUpdate()
 {
-    const std::string barras = S(EditBarras->text());
+    const std::string barras = S(FUi->EditBarras->text());
     const bool invalido = TCancelamento::BarrasInvalido(barras);
-    if (lblBarrasInvalido->isHidden() == invalido)
-        lblBarrasInvalido->setVisible(invalido);
-    AdicionarProdutoAction->setEnabled(TCancelamento::PodeAdicionarBarras(barras));
-    UltimoRetornoEnvioAction->setEnabled(FCancelamento.HaUltimoRetorno());
+    if (FUi->lblBarrasInvalido->isHidden() == invalido)
+        FUi->lblBarrasInvalido->setVisible(invalido);
+    FUi->AdicionarProdutoAction->setEnabled(TCancelamento::PodeAdicionarBarras(barras));
+    FUi->UltimoRetornoEnvioAction->setEnabled(FCancelamento.HaUltimoRetorno());
     AtualizarBarraStatus();
 }
 
@@ -456,7 +296,7 @@ void TFMainCancelarFP::AtualizarBarraStatus()
 void TFMainCancelarFP::ExecutarAcao(QAction* acao, const std::function<void()>& executar)
 {
     Proteger([&] {
-        if (acao == AdicionarProdutoAction || acao == UltimoRetornoEnvioAction)
+        if (acao == FUi->AdicionarProdutoAction || acao == FUi->UltimoRetornoEnvioAction)
             OpcoesListUpdate();
         else
             EstadoAlterado();
@@ -467,11 +307,11 @@ void TFMainCancelarFP::ExecutarAcao(QAction* acao, const std::function<void()>& 
 
 void TFMainCancelarFP::AdicionarProdutoActionExecute()
 {
-    FCancelamento.AdicionarProdutoDigitado(S(EditBarras->text()), S(EditQtde->text()));
-    EditBarras->clear();
-    EditQtde->setText("1");
-    EditBarras->setFocus();
-    EditBarras->selectAll();
+    FCancelamento.AdicionarProdutoDigitado(S(FUi->EditBarras->text()), S(FUi->EditQtde->text()));
+    FUi->EditBarras->clear();
+    FUi->EditQtde->setText("1");
+    FUi->EditBarras->setFocus();
+    FUi->EditBarras->selectAll();
 }
 
 void TFMainCancelarFP::imgAlertaAutorizacaoClick()
@@ -481,7 +321,7 @@ void TFMainCancelarFP::imgAlertaAutorizacaoClick()
 
 void TFMainCancelarFP::gridProdutosExit()
 {
-    gridProdutos->ConfirmarEdicao();
+    FUi->gridProdutos->ConfirmarEdicao();
     if (FCancelamento.cdsProdutos().EmEdicao())
         FCancelamento.cdsProdutos().Post();
 }
@@ -492,27 +332,27 @@ void TFMainCancelarFP::EnviarCancelamentoActionExecute()
 {
     // What is typed but not yet taken counts: an accelerator or a click on the button leaves the focus where
     // it was, so no edit has been left. A cell's text goes to its row first.
-    gridProdutos->ConfirmarEdicao();
-    const bool confirmado
-        = FCancelamento.ConfirmarPendencias([this] { return DBUsuarioId->Confirmar() && DBAutorizacao->Confirmar(); });
+    FUi->gridProdutos->ConfirmarEdicao();
+    const bool confirmado = FCancelamento.ConfirmarPendencias(
+        [this] { return FUi->DBUsuarioId->Confirmar() && FUi->DBAutorizacao->Confirmar(); });
     EstadoAlterado();
     if (!confirmado)
         return;
 
-    btnEnviarCancelamento->setEnabled(false);
+    FUi->btnEnviarCancelamento->setEnabled(false);
     TFProgresso::MostrarProgresso("Enviando cancelamento", "Aguarde...");
     std::optional<TDesfechoEnvio> desfecho;
     try {
         desfecho = FCancelamento.Enviar(TTarefaSegundoPlano::Executar);
     } catch (...) {
         TFProgresso::FecharProgresso(true);
-        btnEnviarCancelamento->setEnabled(EnviarCancelamentoAction->isEnabled());
+        FUi->btnEnviarCancelamento->setEnabled(FUi->EnviarCancelamentoAction->isEnabled());
         throw;
     }
     TFProgresso::FecharProgresso(true);
     if (desfecho)
         ExibirDesfecho(*desfecho);
-    btnEnviarCancelamento->setEnabled(EnviarCancelamentoAction->isEnabled());
+    FUi->btnEnviarCancelamento->setEnabled(FUi->EnviarCancelamentoAction->isEnabled());
 }
 
 void TFMainCancelarFP::UltimoRetornoEnvioActionExecute()
@@ -537,10 +377,10 @@ void TFMainCancelarFP::ExibirDesfecho(const TDesfechoEnvio& desfecho)
 void TFMainCancelarFP::GridProdutosDrawColumnCell(
     QPainter& canvas, const QRect& retangulo, const QModelIndex& celula, bool selecionada)
 {
-    TColorGrid::PintarLinha(canvas, selecionada, celula.row() + 1, gridProdutos->palette().color(QPalette::Base));
+    TColorGrid::PintarLinha(canvas, selecionada, celula.row() + 1, FUi->gridProdutos->palette().color(QPalette::Base));
     if (celula.column() == ColunaQuantidade || celula.column() == ColunaQuantidadeApresentacao)
         TColorGrid::PintarCampoEditavel(canvas, selecionada);
-    gridProdutos->DesenharCelulaPadrao(canvas, retangulo, celula);
+    FUi->gridProdutos->DesenharCelulaPadrao(canvas, retangulo, celula);
 }
 
 void TFMainCancelarFP::gridProdutosMouseMove(int coluna, const QPoint& posicaoGlobal)
@@ -549,7 +389,7 @@ void TFMainCancelarFP::gridProdutosMouseMove(int coluna, const QPoint& posicaoGl
         return;
     FUltimaColunaHint = coluna;
     if (coluna < 0) {
-        gridProdutos->setToolTip(QString());
+        FUi->gridProdutos->setToolTip(QString());
         QToolTip::hideText();
         return;
     }
@@ -567,8 +407,8 @@ void TFMainCancelarFP::gridProdutosMouseMove(int coluna, const QPoint& posicaoGl
         dica = "Quantidade que será enviada no cancelamento";
     else
         dica = FModeloProdutos->Coluna(coluna).Titulo;
-    gridProdutos->setToolTip(dica);
-    QToolTip::showText(posicaoGlobal, dica, gridProdutos);
+    FUi->gridProdutos->setToolTip(dica);
+    QToolTip::showText(posicaoGlobal, dica, FUi->gridProdutos);
 }
 
 // ---------------------------------------------------------------- keyboard
@@ -591,16 +431,16 @@ bool TFMainCancelarFP::eventFilter(QObject* objeto, QEvent* evento)
         Proteger([&] { consumida = FormKeyDown(controle, tecla); });
         if (consumida)
             return true;
-        if (controle == DBAutorizacao || controle == EditBarras || controle == EditQtde)
+        if (controle == FUi->DBAutorizacao || controle == FUi->EditBarras || controle == FUi->EditQtde)
             return EditSoNumeroKeyPress(tecla);
         return false;
     }
     case QEvent::MouseButtonRelease:
-        if (ClicouEm(objeto, evento, imgInconsistenciaUsuario))
-            ExibirInconsistenciaUsuarioAction->trigger();
-        else if (ClicouEm(objeto, evento, imgAlertaAutorizacao))
+        if (ClicouEm(objeto, evento, FUi->imgInconsistenciaUsuario))
+            FUi->ExibirInconsistenciaUsuarioAction->trigger();
+        else if (ClicouEm(objeto, evento, FUi->imgAlertaAutorizacao))
             Proteger([this] { imgAlertaAutorizacaoClick(); });
-        else if (ClicouEm(objeto, evento, LabelExcluir) || ClicouEm(objeto, evento, LabelExcluirSinal))
+        else if (ClicouEm(objeto, evento, FUi->LabelExcluir) || ClicouEm(objeto, evento, FUi->LabelExcluirSinal))
             Proteger([this] { FCancelamento.ExcluirProdutoAtual(); });
         return false;
     default:
@@ -617,7 +457,7 @@ bool TFMainCancelarFP::ClicouEm(QObject* objeto, QEvent* evento, const QWidget* 
 bool TFMainCancelarFP::FormKeyDown(QWidget* controle, QKeyEvent* evento)
 {
     const int tecla = evento->key();
-    const bool naGrade = controle == gridProdutos || gridProdutos->isAncestorOf(controle);
+    const bool naGrade = controle == FUi->gridProdutos || FUi->gridProdutos->isAncestorOf(controle);
     const bool enter = tecla == Qt::Key_Return || tecla == Qt::Key_Enter;
 
     if (naGrade && (tecla == Qt::Key_Tab || tecla == Qt::Key_Backtab || enter)) {
@@ -625,17 +465,17 @@ bool TFMainCancelarFP::FormKeyDown(QWidget* controle, QKeyEvent* evento)
         int movimento = enter ? static_cast<int>(Qt::Key_Tab) : tecla;
         NavegarGrade(movimento, enter ? Qt::NoModifier : evento->modifiers());
         if (movimento == Qt::Key_Tab || movimento == Qt::Key_Backtab)
-            gridProdutos->MoverCelula(movimento == Qt::Key_Tab);
+            FUi->gridProdutos->MoverCelula(movimento == Qt::Key_Tab);
         return true;
     }
     if (enter) {
-        if (controle == EditQtde) {
+        if (controle == FUi->EditQtde) {
             OpcoesListUpdate();
-            if (AdicionarProdutoAction->isEnabled()) {
-                AdicionarProdutoAction->trigger();
-            } else if (!EditBarras->text().trimmed().isEmpty()) {
-                EditBarras->setFocus();
-                EditBarras->selectAll();
+            if (FUi->AdicionarProdutoAction->isEnabled()) {
+                FUi->AdicionarProdutoAction->trigger();
+            } else if (!FUi->EditBarras->text().trimmed().isEmpty()) {
+                FUi->EditBarras->setFocus();
+                FUi->EditBarras->selectAll();
             } else {
                 FocarProximoControle();
             }
@@ -646,7 +486,7 @@ bool TFMainCancelarFP::FormKeyDown(QWidget* controle, QKeyEvent* evento)
     }
     // The keypad minus deletes the selected product while the grid itself has the focus; in the cell
     // editor it is typed as a sign.
-    if (tecla == Qt::Key_Minus && (evento->modifiers() & Qt::KeypadModifier) && controle == gridProdutos) {
+    if (tecla == Qt::Key_Minus && (evento->modifiers() & Qt::KeypadModifier) && controle == FUi->gridProdutos) {
         FCancelamento.ExcluirProdutoAtual();
         return true;
     }
@@ -661,19 +501,19 @@ void TFMainCancelarFP::NavegarGrade(int& tecla, Qt::KeyboardModifiers shift)
 {
     const bool voltar = tecla == Qt::Key_Backtab || (shift & Qt::ShiftModifier);
     // What was typed in a cell reaches the row before the row is judged.
-    gridProdutos->ConfirmarEdicao();
+    FUi->gridProdutos->ConfirmarEdicao();
     TTabelaMemoria& t = FCancelamento.cdsProdutos();
-    const int coluna = gridProdutos->ColunaSelecionada();
+    const int coluna = FUi->gridProdutos->ColunaSelecionada();
     if (voltar) {
         if (t.IsEmpty()) {
             tecla = TeclaConsumida;
-            EditQtde->setFocus(Qt::BacktabFocusReason);
+            FUi->EditQtde->setFocus(Qt::BacktabFocusReason);
         } else if (coluna <= ColunaQuantidade && t.EmEdicao()) {
             tecla = TeclaConsumida;
             t.Post();
         } else if (coluna <= ColunaQuantidade && t.RecNo() == 1) {
             tecla = TeclaConsumida;
-            EditQtde->setFocus(Qt::BacktabFocusReason);
+            FUi->EditQtde->setFocus(Qt::BacktabFocusReason);
         } else {
             tecla = Qt::Key_Backtab;
         }

@@ -10,19 +10,16 @@
 #include <memory>
 #include <string>
 
-class QAction;
-class QGroupBox;
 class QKeyEvent;
 class QLabel;
 class QLineEdit;
 class QModelIndex;
 class QPainter;
-class QPushButton;
-class QStatusBar;
-class TDBEdit;
-class TGradeDados;
 class TModeloTabela;
 class TPreAtendimentoFuncionalidade;
+namespace Ui {
+class FMainCancelarFP;
+}
 struct TDesfechoEnvio;
 
 // The program's only main window: the cancellation screen. It shows the cancellation document (the operator,
@@ -94,34 +91,6 @@ private:
     QString FStatusAntesEspera;
     bool FCentralizada = false;
 
-    // --- components
-    QLabel* TituloLabel = nullptr;
-    QGroupBox* grpAutorizacao = nullptr;
-    TDBEdit* DBUsuarioId = nullptr;
-    TDBEdit* DBUsuarioNome = nullptr;
-    QLabel* imgInconsistenciaUsuario = nullptr;
-    QPushButton* btnInconsistenciaUsuario = nullptr;
-    TDBEdit* DBAutorizacao = nullptr;
-    QLabel* imgAlertaAutorizacao = nullptr;
-    QPushButton* btnRecuperarAutorizacao = nullptr;
-    QGroupBox* grpProdutos = nullptr;
-    QLineEdit* EditBarras = nullptr;
-    QLineEdit* EditQtde = nullptr;
-    QPushButton* btnAdicionarProduto = nullptr;
-    QLabel* lblBarrasInvalido = nullptr;
-    TGradeDados* gridProdutos = nullptr;
-    QLabel* LabelExcluir = nullptr;
-    QLabel* LabelExcluirSinal = nullptr;
-    QPushButton* btnEnviarCancelamento = nullptr;
-    QPushButton* btnUltimoEnvio = nullptr;
-    QPushButton* btnFechar = nullptr;
-    QStatusBar* StatusBar = nullptr;
+    std::unique_ptr<Ui::FMainCancelarFP> FUi; // the controls, laid out by the form file
     QLabel* PainelStatus = nullptr;
-
-    // --- action list OpcoesList
-    QAction* ExibirInconsistenciaUsuarioAction = nullptr;
-    QAction* AdicionarProdutoAction = nullptr;
-    QAction* RecuperarAutorizacaoAction = nullptr;
-    QAction* EnviarCancelamentoAction = nullptr;
-    QAction* UltimoRetornoEnvioAction = nullptr;
 };
