@@ -1,7 +1,9 @@
 #include "service/TWebServiceEvents.h"
 
 #include "data/PastaExecutavel.h"
+#include "util/Arquivo.h"
 #include "util/Excecoes.h"
+#include "util/HoraLocal.h"
 
 #include <cerrno>
 #include <cstdio>
@@ -114,7 +116,7 @@ char32_t ProximoCodigo(const std::string& s, std::size_t& i)
 void Gravar(const std::string& nome, const std::string& conteudo)
 {
     const std::string caminho = PastaExecutavel() + nome;
-    std::FILE* arquivo = std::fopen(caminho.c_str(), "wb");
+    std::FILE* arquivo = AbrirArquivo(caminho, "wb");
     if (!arquivo)
         throw EFileError("Não foi possível criar o arquivo \"" + caminho + "\". " + std::strerror(errno));
     const bool escrito = std::fwrite(conteudo.data(), 1, conteudo.size(), arquivo) == conteudo.size();
@@ -129,9 +131,7 @@ void Gravar(const std::string& nome, const std::string& conteudo)
 
 std::string TWebServiceEvents::CarimboHorario()
 {
-    const std::time_t agora = std::time(nullptr);
-    std::tm local {};
-    localtime_r(&agora, &local);
+    const std::tm local = HoraLocal(std::time(nullptr));
     char texto[32];
     std::snprintf(texto, sizeof texto, "%02d%02d%04d_%02d%02d%02d", local.tm_mday, local.tm_mon + 1,
         local.tm_year + 1900, local.tm_hour, local.tm_min, local.tm_min);
