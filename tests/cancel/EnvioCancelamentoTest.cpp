@@ -379,7 +379,7 @@ TEST_F(EnvioCancelamento, EachOutcomeIsShownAfterTheSendAndAgainWithoutWaitingAs
                 Servidor->ResponderProxima(lenta);
                 TempoTotalMs = 300;
             },
-            true, falha, "", AllOf(HasSubstr("timed out"), HasSubstr(" - URL:" + url)), true, 0, ""},
+            true, falha, "", StartsWith("O servidor não respondeu dentro do tempo limite - URL:" + url), true, 0, ""},
         {"unreadable reply", responder(TRespostaTeste::Xml(ilegivel)), true, falha, "", motivoIlegivel, true, 0, ""},
         {"dropped connection", responder(TRespostaTeste::Derrubar()), true, falha, "", HasSubstr(" - URL:" + url), true,
             0, ""},
