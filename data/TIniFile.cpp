@@ -51,10 +51,10 @@ void TIniFile::Interpretar(const std::string& conteudo)
         resto.remove_prefix(fim == std::string_view::npos ? resto.size() : fim + 1);
         if (linha.empty() || linha[0] == ';')
             continue;
-        if (linha[0] == '[') {
-            const std::size_t fecha = linha.find(']');
-            FSecoes.push_back(
-                {Texto::Trim(linha.substr(1, fecha == std::string::npos ? std::string::npos : fecha - 1)), {}});
+        // A header is the name in square brackets; a line that opens one and never closes it is no header, so
+        // the keys after it stay in the section before it.
+        if (const std::size_t fecha = linha.find(']'); linha[0] == '[' && fecha != std::string::npos) {
+            FSecoes.push_back({Texto::Trim(linha.substr(1, fecha - 1)), {}});
             atual = &FSecoes.back();
             continue;
         }

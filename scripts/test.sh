@@ -14,7 +14,13 @@ bash scripts/setup.sh "$ROOT/build"
 cleanup() { bash scripts/testdb.sh stop "$RUN_DIR/db" || true; rm -rf "$RUN_DIR"; }
 trap cleanup EXIT
 trap 'exit 130' INT TERM
-eval "$(bash scripts/testdb.sh start "$RUN_DIR/db")"
+# The status of the start is checked before its exports are used: a database that does not start stops
+# everything here, its own error already on the standard error stream.
+DB_ENV=$(bash scripts/testdb.sh start "$RUN_DIR/db") || {
+    echo "test: the test database did not start; stopping" >&2
+    exit 1
+}
+eval "$DB_ENV"
 
 # Runs CTest in a build folder and keeps its summary line for the closing count.
 SUMMARIES=()
