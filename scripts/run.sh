@@ -21,7 +21,13 @@ cleanup() {
 trap cleanup EXIT
 trap 'exit 130' INT TERM
 
-eval "$(bash scripts/testdb.sh start "$RUN_DIR/db")"
+# The status of the start is checked before its exports are used: a database that does not start stops
+# everything here, its own error already on the standard error stream.
+DB_ENV=$(bash scripts/testdb.sh start "$RUN_DIR/db") || {
+    echo "run: the test database did not start; stopping" >&2
+    exit 1
+}
+eval "$DB_ENV"
 mariadb --no-defaults --socket="$KYM_TEST_DB_SOCKET" -uroot -p"$KYM_TEST_DB_PASSWORD" "$KYM_TEST_DB_NAME" \
     <scripts/demo.sql
 

@@ -1,43 +1,42 @@
 #include "util/SeparadorMilhar.h"
 
-#include <langinfo.h>
-#include <locale.h>
-
-// The workstation's setting is what LC_ALL / LC_NUMERIC / LANG name, whatever locale the process itself
-// has switched to. It is read through a locale object of its own, so the process locale is left alone.
-std::string SeparadorMilharDoSistema()
-{
-    locale_t local = newlocale(LC_NUMERIC_MASK, "", static_cast<locale_t>(nullptr));
-    if (local == static_cast<locale_t>(nullptr))
-        return {}; // settings naming a locale this machine lacks: the plain "C" rules, no grouping
-    std::string separador = nl_langinfo_l(THOUSEP, local);
-    const std::string codigo = nl_langinfo_l(CODESET, local);
-    freelocale(local);
-    // A single-byte locale (pt_BR.ISO-8859-1, say) may answer with a Latin-1 byte such as the no-break space.
-    if (codigo != "UTF-8" && separador.size() == 1 && static_cast<unsigned char>(separador[0]) >= 0x80) {
-        const auto c = static_cast<unsigned char>(separador[0]);
-        separador = {static_cast<char>(0xC0 | (c >> 6)), static_cast<char>(0x80 | (c & 0x3F))};
-    }
-    return separador;
-}
+#include <mutex>
 
 namespace {
-std::optional<std::string>& Substituto()
+// What the tests put in place of the workstation's separator, and the reading of the settings, kept once.
+struct TEstado
 {
-    static std::optional<std::string> valor;
-    return valor;
+    std::mutex Trava;
+    std::optional<std::string> Substituto;
+    std::optional<std::string> Lido;
+};
+
+TEstado& Estado()
+{
+    static TEstado estado;
+    return estado;
 }
 } // namespace
 
 std::string SeparadorMilhar()
 {
-    if (Substituto())
-        return *Substituto();
-    static const std::string doSistema = SeparadorMilharDoSistema();
-    return doSistema;
+    TEstado& estado = Estado();
+    const std::lock_guard trava(estado.Trava);
+    if (estado.Substituto)
+        return *estado.Substituto;
+    if (!estado.Lido) {
+        // Settings that group no digits (the C or POSIX locale of a fresh machine) take the full stop of the
+        // Brazilian settings the sales system runs under, so that a sale it stored as "123.456.789" is found.
+        std::string separador = SeparadorMilharDoSistema();
+        estado.Lido = separador.empty() ? "." : std::move(separador);
+    }
+    return *estado.Lido;
 }
 
 void DefinirSeparadorMilhar(std::optional<std::string> separador)
 {
-    Substituto() = std::move(separador);
+    TEstado& estado = Estado();
+    const std::lock_guard trava(estado.Trava);
+    estado.Substituto = std::move(separador);
+    estado.Lido.reset(); // back to the settings: read again as they are now
 }

@@ -391,7 +391,7 @@ TEST_F(EnvioCancelamento, EachOutcomeIsShownAfterTheSendAndAgainWithoutWaitingAs
                 Servidor->ResponderProxima(lenta);
                 TempoTotalMs = 300;
             },
-            true, falha, "", AllOf(HasSubstr("timed out"), HasSubstr(" - URL:" + url)), true, 0, ""},
+            true, falha, "", StartsWith("O servidor não respondeu dentro do tempo limite - URL:" + url), true, 0, ""},
         {"unreadable reply", responder(TRespostaTeste::Xml(ilegivel)), true, falha, "", motivoIlegivel, true, 0, ""},
         {"dropped connection", responder(TRespostaTeste::Derrubar()), true, falha, "", HasSubstr(" - URL:" + url), true,
             0, ""},
@@ -494,7 +494,7 @@ TEST_F(EnvioCancelamento, WhileTheServiceIsCalledTheScreenPaintsTakesNoInputAndC
     EXPECT_TRUE(TCaixaMensagem::Mostradas().empty());
 }
 
-TEST_F(EnvioCancelamento, ADatabaseLostBeforeTheCredentialsIsAFailedSendThatCanBeRepeated)
+TEST_F(EnvioCancelamento, ADatabaseLostBeforeTheCredentialsFailsThatSendAndTheNextOneGoesOut)
 {
     MontarCancelamento();
     const std::vector<std::string> antes = Tela();
@@ -505,18 +505,22 @@ TEST_F(EnvioCancelamento, ADatabaseLostBeforeTheCredentialsIsAFailedSendThatCanB
     for (std::string id; std::getline(lista, id, ',');)
         Banco->Executar("KILL " + id);
 
-    for (int vez = 1; vez <= 2; ++vez) {
-        SCOPED_TRACE(vez);
-        const TDialogoVisto visto = Enviar();
-        ASSERT_TRUE(visto.Exibido);
-        EXPECT_EQ(visto.Titulo, "Falha no envio do cancelamento");
-        EXPECT_EQ(visto.Icone, "imgErro");
-        EXPECT_FALSE(visto.Mensagem.empty());
-        EXPECT_EQ(TFProgresso::Atual(), nullptr);
-        EXPECT_TRUE(W<QPushButton>("btnEnviarCancelamento")->isEnabled());
-        EXPECT_EQ(Tela(), antes);
-    }
+    const TDialogoVisto falha = Enviar();
+    ASSERT_TRUE(falha.Exibido);
+    EXPECT_EQ(falha.Titulo, "Falha no envio do cancelamento");
+    EXPECT_EQ(falha.Icone, "imgErro");
+    EXPECT_FALSE(falha.Mensagem.empty());
+    EXPECT_EQ(TFProgresso::Atual(), nullptr);
+    EXPECT_TRUE(W<QPushButton>("btnEnviarCancelamento")->isEnabled());
+    EXPECT_EQ(Tela(), antes);
     EXPECT_EQ(Servidor->QuantidadeRequisicoes(), 0u);
+
+    // The database connection is opened again: sending once more reaches the service.
+    Servidor->ResponderProxima(TRespostaTeste::Xml(RespostaEstorno("00E", "", {{Metformina, "120", ""}})));
+    const TDialogoVisto envio = Enviar();
+    ASSERT_TRUE(envio.Exibido);
+    EXPECT_EQ(envio.Legenda, "Informação");
+    EXPECT_EQ(Servidor->QuantidadeRequisicoes(), 1u);
 }
 
 TEST_F(EnvioCancelamento, AReplyWithoutValueShowsNothingAndLeavesNoLastResult)
