@@ -234,7 +234,7 @@ TEST_F(CancelaFPDao, SaleStoredGroupedIsFoundWithoutRegionalSettings)
         DefinirSeparadorMilhar(std::nullopt); // the machine's own settings, read as at start-up
         const std::string encontrada = TCancelaFPDao::LocalizarAutorizacao(1, "123456789");
         EXPECT_EQ(encontrada, "123.456.789") << localidade;
-        EXPECT_EQ(TCancelaFPDao::ConsultarProdutosAutorizacao(1, encontrada)->RecordCount(), 2) << localidade;
+        EXPECT_EQ(TCancelaFPDao::ConsultarProdutosAutorizacao(1, encontrada).size(), 2u) << localidade;
     }
 }
 
