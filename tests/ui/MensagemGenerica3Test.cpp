@@ -1,5 +1,5 @@
-#include "ShellGravador.h"
 #include "support/Captura.h"
+#include "support/ShellGravador.h"
 #include "ui/UConstantesKym.h"
 #include "ui/UMensagemGenerica3.h"
 #include "ui/UParamsMensagemGenerica.h"

@@ -1,7 +1,7 @@
 #include "BuildSettings.h"
-#include "ShellGravador.h"
 #include "support/BancoTeste.h"
 #include "support/Captura.h"
+#include "support/ShellGravador.h"
 #include "ui/TRotuloClicavel.h"
 #include "ui/UPreAtendimento.h"
 #include "ui/UPreAtendimentoFuncionalidade.h"
