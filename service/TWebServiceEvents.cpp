@@ -129,7 +129,7 @@ void Gravar(const std::string& nome, const std::string& conteudo)
 
 std::string TWebServiceEvents::CarimboHorario()
 {
-    const std::time_t agora = std::time(nullptr);
+    const std::time_t agora = Relogio();
     std::tm local {};
     localtime_r(&agora, &local);
     char texto[32];
