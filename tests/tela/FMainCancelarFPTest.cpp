@@ -1,40 +1,27 @@
-#include "cancel/UFMainCancelarFP.h"
-#include "support/BancoTeste.h"
+#include "tela/TesteTela.h"
+
 #include "support/Captura.h"
+#include "support/ShellGravador.h"
 #include "ui/ErroPadrao.h"
 #include "ui/IShell.h"
-#include "util/SeparadorMilhar.h"
-#include "util/TCaixaMensagem.h"
 
-#include <QAbstractItemModel>
 #include <QAction>
-#include <QApplication>
 #include <QClipboard>
-#include <QEventLoop>
+#include <QCursor>
 #include <QHeaderView>
 #include <QLabel>
-#include <QLineEdit>
-#include <QPushButton>
-#include <QStatusBar>
-#include <QTableView>
-#include <QTest>
 #include <QTimer>
-#include <gtest/gtest.h>
 
 namespace {
 
-const char* const Losartana = "7891000100103";
-const char* const Metformina = "7891000100110";
-const char* const Sinvastatina = "7891000100127";
-const char* const Desconhecido = "7891000100134"; // valid check digit, in no table
+using namespace teste;
 
-class TelaCancelamento : public teste::TesteComBanco
+class TelaCancelamento : public TesteTela
 {
 protected:
     void SetUp() override
     {
-        TesteComBanco::SetUp();
-        DefinirSeparadorMilhar(".");
+        TesteTela::SetUp();
         Banco->Executar(
             "INSERT INTO filial (filial_id, nome, cgc) VALUES (1, 'Farmácia Central', '11.222.333/0001-81');"
             "INSERT INTO usuario (usuario_id, nome, cpf, senha_fp, status, apagado) VALUES "
@@ -51,97 +38,8 @@ protected:
             "qtde_apresentacao) VALUES "
             "('1.234.567', 1, 2, 2, 60), ('1.234.567', 1, 3, 1, 30), ('1.234.567', 1, 2, 3, 60),"
             "('1.234.567', 2, 1, 9, 30)");
-        TCaixaMensagem::Limpar();
-        tela = std::make_unique<TFMainCancelarFP>();
-        tela->show();
-        tela->activateWindow();
-        ASSERT_TRUE(QTest::qWaitForWindowActive(tela.get()));
-        grade = W<QTableView>("gridProdutos");
+        AbrirTela();
     }
-
-    void TearDown() override
-    {
-        tela.reset();
-        TCaixaMensagem::Limpar();
-        DefinirSeparadorMilhar(std::nullopt);
-        TesteComBanco::TearDown();
-    }
-
-    template <class T> T* W(const char* nome)
-    {
-        T* w = tela->findChild<T*>(nome);
-        if (!w)
-            ADD_FAILURE() << "no widget " << nome;
-        return w;
-    }
-    QLineEdit* Edit(const char* nome) { return W<QLineEdit>(nome); }
-    QPushButton* Botao(const char* nome) { return W<QPushButton>(nome); }
-
-    // Lets the event loop go idle once, as it does between the operator's keys.
-    static void Ocioso()
-    {
-        QEventLoop laco;
-        QTimer::singleShot(30, &laco, &QEventLoop::quit);
-        laco.exec();
-    }
-
-    // Keys typed into whatever has the focus, one by one, as the operator types them.
-    static void Teclar(const QString& texto)
-    {
-        for (QChar c : texto)
-            QTest::keyClick(QApplication::focusWidget(), c.toLatin1());
-    }
-    static void Tecla(Qt::Key tecla, Qt::KeyboardModifiers mod = Qt::NoModifier)
-    {
-        QTest::keyClick(QApplication::focusWidget(), tecla, mod);
-    }
-
-    // Types into an edit and leaves it with Enter.
-    void Preencher(const char* edit, const QString& texto)
-    {
-        QLineEdit* e = Edit(edit);
-        e->setFocus();
-        e->selectAll();
-        Teclar(texto);
-        Tecla(Qt::Key_Return);
-    }
-
-    void AdicionarProduto(const QString& barras, const QString& qtde)
-    {
-        Edit("EditBarras")->setFocus();
-        Teclar(barras);
-        Edit("EditQtde")->setFocus();
-        Edit("EditQtde")->selectAll();
-        Teclar(qtde);
-        Tecla(Qt::Key_Return);
-    }
-
-    QString Celula(int linha, int coluna) const { return grade->model()->index(linha, coluna).data().toString(); }
-    // Every row of the grid as "barras|produto|qtde|apres|cancelar".
-    std::vector<std::string> Linhas() const
-    {
-        std::vector<std::string> r;
-        for (int l = 0; l < grade->model()->rowCount(); ++l) {
-            QStringList celulas;
-            for (int c = 0; c < grade->model()->columnCount(); ++c)
-                celulas << Celula(l, c);
-            r.push_back(celulas.join('|').toStdString());
-        }
-        return r;
-    }
-
-    void ClicarCelula(int linha, int coluna)
-    {
-        grade->setFocus();
-        const QModelIndex i = grade->model()->index(linha, coluna);
-        QTest::mouseClick(grade->viewport(), Qt::LeftButton, {}, grade->visualRect(i).center());
-        ASSERT_EQ(grade->currentIndex(), i);
-    }
-
-    std::vector<TCaixaMostrada>& Caixas() { return TCaixaMensagem::Mostradas(); }
-
-    std::unique_ptr<TFMainCancelarFP> tela;
-    QTableView* grade = nullptr;
 };
 
 TEST_F(TelaCancelamento, OpensWithTheBranchInItsCaptionAndNothingToDo)
@@ -212,7 +110,7 @@ TEST_F(TelaCancelamento, BarCodeStateFollowsTheTypedCode)
         Edit("EditBarras")->setFocus();
         Edit("EditBarras")->clear();
         Teclar(caso.Barras);
-        Ocioso();
+        AteOcioso();
         EXPECT_EQ(W<QLabel>("lblBarrasInvalido")->isVisible(), caso.Invalido);
         EXPECT_EQ(Botao("btnAdicionarProduto")->isEnabled(), caso.PodeAdicionar);
     }
@@ -253,7 +151,7 @@ TEST_F(TelaCancelamento, AddingProductsSumsQuantitiesAndKeepsATypedPresentation)
     EXPECT_EQ(Linhas(),
         (std::vector<std::string> {"7891000100103|Losartana 50mg|6|12|72", "7891000100134|PRODUTO NÃO LOCALIZADO|1|0|0",
             "7891000100127|Sinvastatina 20mg|2|28|56"}));
-    Ocioso();
+    AteOcioso();
     teste::SalvarCaptura(*tela, "tela_cancelamento_produtos");
 }
 
@@ -328,7 +226,7 @@ TEST_F(TelaCancelamento, UserNumberChecksTheRegistration)
     Edit("DBUsuarioId")->selectAll();
     Teclar("99");
     QTest::mouseClick(Edit("EditBarras"), Qt::LeftButton);
-    Ocioso();
+    AteOcioso();
     ASSERT_EQ(Caixas().size(), 1u);
     EXPECT_EQ(Caixas()[0].Texto, "Usuário inválido.");
     EXPECT_EQ(QApplication::focusWidget(), Edit("DBUsuarioId"));
@@ -387,7 +285,16 @@ TEST_F(TelaCancelamento, InconsistentOperatorMaySendAndClearingTheUserDisablesSe
 TEST_F(TelaCancelamento, ALocallyKnownSaleReplacesTypedProducts)
 {
     AdicionarProduto(Losartana, "4");
+    // While the sale's products are read, the status bar says so under an hourglass.
+    QString statusDurante;
+    bool ampulheta = false;
+    QTimer::singleShot(0, [&] {
+        statusDurante = W<QLabel>("PainelStatus")->text();
+        ampulheta = QApplication::overrideCursor() && QApplication::overrideCursor()->shape() == Qt::WaitCursor;
+    });
     Preencher("DBAutorizacao", "1234567");
+    EXPECT_EQ(statusDurante.toStdString(), "   Recuperando produtos. Aguarde...");
+    EXPECT_TRUE(ampulheta);
     // Grouped in the sales table, typed as plain digits; the other branch's row is not taken; the repeated
     // bar code ends with its last row.
     EXPECT_EQ(Linhas(),
@@ -408,7 +315,7 @@ TEST_F(TelaCancelamento, ALocallyKnownSaleReplacesTypedProducts)
     EXPECT_EQ(Caixas()[0].Titulo, "Informação...");
     // Both pictures showing: an operator with registration problems and a locally known sale.
     Preencher("DBUsuarioId", "20");
-    Ocioso();
+    AteOcioso();
     teste::SalvarCaptura(*tela, "tela_cancelamento_venda_local");
 
     // With no product rows left for the sale, recovering leaves the list as the operator made it.
@@ -468,10 +375,20 @@ TEST_F(TelaCancelamento, TabAndShiftTabLeaveTheGridAtItsEnds)
     EXPECT_EQ(grade->currentIndex(), grade->model()->index(0, 4));
     Tecla(Qt::Key_Tab);
     EXPECT_EQ(grade->currentIndex(), grade->model()->index(1, 0));
+    // Past the last cell the focus goes on in tab order: to the send button when it can be pressed, else past the
+    // disabled bottom buttons, round to the user number.
     ClicarCelula(1, 4);
     Tecla(Qt::Key_Tab);
-    EXPECT_FALSE(grade->hasFocus());
-    EXPECT_NE(QApplication::focusWidget(), nullptr);
+    EXPECT_EQ(QApplication::focusWidget(), Edit("DBUsuarioId"));
+    Preencher("DBUsuarioId", "10");
+    Preencher("DBAutorizacao", "999");
+    ClicarCelula(1, 4);
+    Tecla(Qt::Key_Tab);
+    EXPECT_EQ(QApplication::focusWidget(), Botao("btnEnviarCancelamento"));
+    // Enter on a button moves on like Tab; it does not press it.
+    Tecla(Qt::Key_Return);
+    EXPECT_EQ(QApplication::focusWidget(), Edit("DBUsuarioId"));
+    EXPECT_TRUE(Dialogos().empty());
 
     // Shift+Tab past the first columns of a later row goes back a cell.
     ClicarCelula(1, 1);
@@ -515,13 +432,13 @@ TEST_F(TelaCancelamento, ColumnHintsAndTheStatusBarFollowThePointer)
     AdicionarProduto(Losartana, "1");
     const QModelIndex apres = grade->model()->index(0, 3);
     QTest::mouseMove(grade->viewport(), grade->visualRect(apres).center());
-    Ocioso();
+    AteOcioso();
     const QString dica = "Quantidade em Comprimidos/mL/Und. de cada Cartela/Frasco/Ampola ou Pacote.";
     EXPECT_EQ(grade->toolTip(), dica);
     EXPECT_EQ(W<QLabel>("PainelStatus")->text(), "   " + dica);
 
     QTest::mouseMove(Edit("EditBarras"));
-    Ocioso();
+    AteOcioso();
     EXPECT_EQ(W<QLabel>("PainelStatus")->text(), "   Informe o barras do medicamento a cancelar");
 }
 
@@ -559,9 +476,7 @@ TEST_F(TelaCancelamento, GridTitlesTakeTheColourOfTheSettings)
              Caso {"[venda]\r\ncor=-16777201\r\n", QColor(0x00, 0x40, 0x80)}}) {
         SCOPED_TRACE(caso.Ini);
         EscreverSistemaIni(std::string("[FilialMatriz]\r\nusa_fislogica=1\r\nCodLogica=1\r\n") + caso.Ini);
-        tela = std::make_unique<TFMainCancelarFP>();
-        tela->show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(tela.get()));
+        AbrirTela();
         QHeaderView* titulos = tela->findChild<QTableView*>("gridProdutos")->horizontalHeader();
         const QImage imagem = titulos->grab().toImage();
         EXPECT_EQ(imagem.pixelColor(40, imagem.height() / 2), caso.Cor);
@@ -569,26 +484,21 @@ TEST_F(TelaCancelamento, GridTitlesTakeTheColourOfTheSettings)
     }
 }
 
-// Records the addresses the program asks the desktop to open.
-struct TShellGravador : IShell
-{
-    std::vector<std::string> Enderecos;
-    void Abrir(const std::string& endereco) override { Enderecos.push_back(endereco); }
-};
-
 TEST_F(TelaCancelamento, F1AndTheHelpPictureOpenThePortalForThisScreen)
 {
-    TShellGravador shell;
-    DefinirShell(&shell);
-    Edit("EditBarras")->setFocus();
-    Tecla(Qt::Key_F1);
-    QLabel* ajuda = W<QLabel>("ImagemAjuda");
-    ASSERT_NE(ajuda, nullptr);
-    EXPECT_EQ(ajuda->geometry(), QRect(580 - 5 - 102, 10, 102, 17));
-    QTest::mouseClick(ajuda, Qt::LeftButton);
-    DefinirShell(nullptr);
-    ASSERT_EQ(shell.Enderecos.size(), 2u);
-    for (const std::string& endereco : shell.Enderecos)
+    std::vector<std::string> abertos;
+    {
+        const TShellGravador shell;
+        Edit("EditBarras")->setFocus();
+        Tecla(Qt::Key_F1);
+        QLabel* ajuda = W<QLabel>("ImagemAjuda");
+        ASSERT_NE(ajuda, nullptr);
+        EXPECT_EQ(ajuda->geometry(), QRect(580 - 5 - 102, 10, 102, 17));
+        QTest::mouseClick(ajuda, Qt::LeftButton);
+        abertos = shell.Abertos;
+    }
+    ASSERT_EQ(abertos.size(), 2u);
+    for (const std::string& endereco : abertos)
         EXPECT_NE(endereco.find("&contexto=Cancelar Farmácia Popular"), std::string::npos) << endereco;
     EXPECT_TRUE(Caixas().empty());
 }
