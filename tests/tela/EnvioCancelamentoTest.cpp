@@ -1,53 +1,34 @@
 // Sending a cancellation from the screen, end to end: the operator's keys and clicks on the real screen, the
 // test database, the HTTPS service on loopback, and the dialog the operator sees.
+#include "tela/TesteTela.h"
+
 #include "BuildSettings.h"
-#include "cancel/TServicoEstorno.h"
-#include "cancel/UFMainCancelarFP.h"
 #include "cancel/UProgresso.h"
-#include "service/ServicoSolicitacaoDTOs.h"
-#include "service/TLeitorSoap.h"
-#include "service/TTransporteHttps.h"
-#include "support/BancoTeste.h"
 #include "support/Captura.h"
 #include "support/Fixtures.h"
 #include "support/ServidorHttpsTeste.h"
 #include "ui/UMensagemGenerica3.h"
-#include "util/Excecoes.h"
-#include "util/SeparadorMilhar.h"
-#include "util/TCaixaMensagem.h"
 
-#include <QAbstractItemModel>
-#include <QApplication>
 #include <QDir>
-#include <QEventLoop>
 #include <QLabel>
-#include <QLineEdit>
 #include <QPixmap>
-#include <QPushButton>
 #include <QScreen>
-#include <QTableView>
-#include <QTest>
 #include <QTimer>
 #include <filesystem>
 #include <functional>
 #include <gmock/gmock.h>
-#include <gtest/gtest.h>
 #include <map>
 #include <regex>
 #include <sstream>
 
 namespace {
 
-using teste::TRespostaTeste;
+using namespace teste;
 using ::testing::ElementsAre;
 using ::testing::HasSubstr;
 using ::testing::Matcher;
 using ::testing::StartsWith;
 
-const char* const Losartana = "7891000100103";
-const char* const Metformina = "7891000100110";
-const char* const Sinvastatina = "7891000100127";
-const char* const Desconhecido = "7891000100134"; // valid check digit, in no table
 const char* const Caminho = "/farmaciahomologa/services/ServicoSolicitacaoWS";
 
 // One product of a reply: bar code, quantity cancelled as the service writes it, and its remark.
@@ -85,28 +66,26 @@ std::vector<std::string> Valores(const std::string& xml, const std::string& nome
     return r;
 }
 
-// What the operator saw of one message dialog.
+// What the operator saw of one message dialog, and of the screen behind it at that moment.
 struct TDialogoVisto
 {
     bool Exibido = false;
     std::string Legenda; // window caption: the kind of message
-    std::string Icone; // object name of the icon shown
+    TTipoMensagem Tipo = tmNenhum;
     std::string Titulo;
-    std::string Subtitulo; // "" when hidden
-    std::string Mensagem; // "" when hidden
+    std::string Subtitulo; // "" when none
+    std::string Mensagem;
     int Espera = 0; // seconds before the buttons can be used
-    std::string Botao; // the OK button's caption when the dialog opened
     bool ProgressoAberto = true; // the progress window was still there
     bool EnviarHabilitado = true; // the send button could be clicked while the dialog showed
 };
 
-class EnvioCancelamento : public teste::TesteComBanco
+class EnvioCancelamento : public teste::TesteTela
 {
 protected:
     void SetUp() override
     {
-        TesteComBanco::SetUp();
-        DefinirSeparadorMilhar(".");
+        TesteTela::SetUp();
         Servidor = std::make_unique<teste::TServidorHttpsTeste>();
         Banco->Executar("INSERT INTO filial (filial_id, nome, cgc, usuario_fp, senha_fp, modo_fp) VALUES "
                         "(1, 'Farmácia Central', '11.222.333/0001-81', 'farmacia01', 'senhaFarmacia', 'Z');"
@@ -120,7 +99,6 @@ protected:
                         "qtde_apresentacao) VALUES ('1.234.567', 1, 2, 2, 60), ('1.234.567', 1, 3, 1, 28);"
                         "INSERT INTO filial_config_fp_url (filial_id, homologacao, producao) VALUES (1, '"
             + Servidor->Url(Caminho) + "', '" + Servidor->Url("/producao") + "')");
-        TCaixaMensagem::Limpar();
         AbrirTela();
     }
 
@@ -128,66 +106,7 @@ protected:
     {
         tela.reset();
         Servidor.reset();
-        TCaixaMensagem::Limpar();
-        DefinirSeparadorMilhar(std::nullopt);
-        TesteComBanco::TearDown();
-    }
-
-    // A new screen whose sends never wait for the build's two minutes; the time-out case shortens them further.
-    void AbrirTela()
-    {
-        tela = std::make_unique<TFMainCancelarFP>(std::make_unique<TServicoEstorno>([this] {
-            auto t = std::make_unique<TTransporteHttps>();
-            t->TempoTotalMs = TempoTotalMs;
-            if (FalharSemMensagem)
-                t->AntesEnviar = [](const std::string&, std::string&) { throw Exception(""); };
-            return t;
-        }));
-        tela->show();
-        tela->activateWindow();
-        ASSERT_TRUE(QTest::qWaitForWindowActive(tela.get()));
-        grade = tela->findChild<QTableView*>("gridProdutos");
-    }
-
-    template <class T = QWidget> T* W(const char* nome)
-    {
-        T* w = tela->findChild<T*>(nome);
-        if (!w)
-            ADD_FAILURE() << "no widget " << nome;
-        return w;
-    }
-
-    static void Teclar(const QString& texto)
-    {
-        for (QChar c : texto)
-            QTest::keyClick(QApplication::focusWidget(), c.toLatin1());
-    }
-    static void Tecla(Qt::Key tecla) { QTest::keyClick(QApplication::focusWidget(), tecla); }
-
-    void Preencher(const char* edit, const QString& texto)
-    {
-        auto* e = W<QLineEdit>(edit);
-        e->setFocus();
-        e->selectAll();
-        Teclar(texto);
-        Tecla(Qt::Key_Return);
-    }
-
-    void AdicionarProduto(const QString& barras, const QString& qtde)
-    {
-        W<QLineEdit>("EditBarras")->setFocus();
-        Teclar(barras);
-        W<QLineEdit>("EditQtde")->setFocus();
-        W<QLineEdit>("EditQtde")->selectAll();
-        Teclar(qtde);
-        Tecla(Qt::Key_Return);
-    }
-
-    void ClicarCelula(int linha, int coluna)
-    {
-        grade->setFocus();
-        const QModelIndex i = grade->model()->index(linha, coluna);
-        QTest::mouseClick(grade->viewport(), Qt::LeftButton, {}, grade->visualRect(i).center());
+        TesteTela::TearDown();
     }
 
     // The operator's cancellation: user 10, the authorisation of the sale recorded locally (its products come in
@@ -207,81 +126,28 @@ protected:
         Tecla(Qt::Key_Return); // leaving the last editable column posts the row
     }
 
-    // Lets the event loop go idle once, as it does between the operator's keys: the actions are brought up to
-    // date.
-    static void Ocioso()
+    // Clicks `botao` and reads the message dialog that comes up.
+    TDialogoVisto Clicar(const char* botao)
     {
-        QEventLoop laco;
-        QTimer::singleShot(30, &laco, &QEventLoop::quit);
-        laco.exec();
-    }
-
-    // Everything on the screen: header edits and every grid row.
-    std::vector<std::string> Tela()
-    {
-        std::vector<std::string> r;
-        for (const char* nome : {"DBUsuarioId", "DBUsuarioNome", "DBAutorizacao"})
-            r.push_back(W<QLineEdit>(nome)->text().toStdString());
-        for (int l = 0; l < grade->model()->rowCount(); ++l) {
-            QStringList celulas;
-            for (int c = 0; c < grade->model()->columnCount(); ++c)
-                celulas << grade->model()->index(l, c).data().toString();
-            r.push_back(celulas.join('|').toStdString());
-        }
-        return r;
-    }
-
-    // Clicks `botao` and reads the message dialog that comes up, saving a picture of it as `captura`; then the
-    // operator waits the dialog out and presses OK.
-    TDialogoVisto Clicar(const char* botao, const std::string& captura = "")
-    {
-        return Acionar([this, botao] { QTest::mouseClick(W<QPushButton>(botao), Qt::LeftButton); }, captura);
+        return Acionar([this, botao] { QTest::mouseClick(Botao(botao), Qt::LeftButton); });
     }
 
     // The same for any way of pressing a button: `acao` returns once whatever it pressed has run.
-    TDialogoVisto Acionar(const std::function<void()>& acao, const std::string& captura = "")
+    TDialogoVisto Acionar(const std::function<void()>& acao)
     {
         TDialogoVisto visto;
-        QTimer vigia;
-        vigia.setInterval(20);
-        QObject::connect(&vigia, &QTimer::timeout, [&] {
-            auto* d = qobject_cast<TfrmMensagemGenerica3*>(QApplication::activeModalWidget());
-            if (!d || visto.Exibido)
-                return;
-            visto.Exibido = true;
-            visto.Legenda = d->windowTitle().toStdString();
-            for (const char* icone : {"imgInformacao", "imgErro", "imgAlerta", "imgInterrogacao"})
-                if (!d->findChild<QLabel*>(icone)->isHidden())
-                    visto.Icone = icone;
-            visto.Titulo = d->findChild<QLabel*>("lblTitulo")->text().toStdString();
-            for (auto [nome, destino] :
-                {std::pair {"lblSubtitulo", &visto.Subtitulo}, {"lblMensagem", &visto.Mensagem}})
-                if (auto* l = d->findChild<QLabel*>(nome); !l->isHidden())
-                    *destino = l->text().toStdString();
-            auto* ok = d->findChild<QPushButton*>("Button2");
-            auto* temporizador = d->findChild<QTimer*>("Timer");
-            visto.Espera = temporizador->isActive() ? temporizador->interval() / 1000 : 0;
-            visto.Botao = ok->text().toStdString();
-            visto.ProgressoAberto = TFProgresso::Atual() != nullptr;
-            visto.EnviarHabilitado = W<QPushButton>("btnEnviarCancelamento")->isEnabled();
-            if (!captura.empty())
-                teste::SalvarCaptura(*d, captura);
-            if (!ok->isEnabled())
-                d->TimerTimer(); // the waiting time is over
-            QTest::mouseClick(ok, Qt::LeftButton);
+        TfrmMensagemGenerica3::AoExibir([&](const TMensagemExibida& m) {
+            visto = {true, m.Legenda, m.Tipo, m.Titulo, m.Subtitulo, m.Mensagem, m.TempoEspera,
+                TFProgresso::Atual() != nullptr, Botao("btnEnviarCancelamento")->isEnabled()};
         });
-        vigia.start();
         acao();
+        TfrmMensagemGenerica3::AoExibir({});
         return visto;
     }
 
-    TDialogoVisto Enviar(const std::string& captura = "") { return Clicar("btnEnviarCancelamento", captura); }
+    TDialogoVisto Enviar() { return Clicar("btnEnviarCancelamento"); }
 
-    long TempoTotalMs = 10000;
-    bool FalharSemMensagem = false; // the call fails before it leaves, with an empty message
     std::unique_ptr<teste::TServidorHttpsTeste> Servidor;
-    std::unique_ptr<TFMainCancelarFP> tela;
-    QTableView* grade = nullptr;
 };
 
 TEST_F(EnvioCancelamento, TheRequestCarriesTheAuthorisationAsTypedTheBranchTheProductsToCancelAndTheCredentials)
@@ -332,13 +198,6 @@ TEST_F(EnvioCancelamento, EachOutcomeIsShownAfterTheSendAndAgainWithoutWaitingAs
     MontarCancelamento();
     const std::string url = Servidor->Url(Caminho);
     const std::string ilegivel = "<html><body>Manutenção</body></html>";
-    std::string motivoIlegivel;
-    try {
-        TLeitorSoap::Ler<ConfirmacaoEstornoDTO>(ilegivel);
-    } catch (const std::exception& e) {
-        motivoIlegivel = QString(e.what()).replace("\r\n", "\n").toStdString(); // lines as the label shows them
-    }
-    ASSERT_FALSE(motivoIlegivel.empty());
 
     struct Caso
     {
@@ -350,7 +209,6 @@ TEST_F(EnvioCancelamento, EachOutcomeIsShownAfterTheSendAndAgainWithoutWaitingAs
         Matcher<std::string> Mensagem;
         bool Erro; // error icon and caption, else information
         int Espera;
-        std::string Captura;
     };
     const auto responder = [this](TRespostaTeste r) { return [this, r] { Servidor->ResponderProxima(r); }; };
     const std::string falha = "Falha no envio do cancelamento";
@@ -361,29 +219,30 @@ TEST_F(EnvioCancelamento, EachOutcomeIsShownAfterTheSendAndAgainWithoutWaitingAs
             responder(
                 TRespostaTeste::Xml(RespostaEstorno("00E", "", {{Metformina, "120", ""}, {Sinvastatina, "2.9", ""}}))),
             true, sucesso, "00E - Estorno autorizado.",
-            "Barras: 7891000100110 - Cancelado: 120\nBarras: 7891000100127 - Cancelado: 2", false, 5, "envio_sucesso"},
+            "Barras: 7891000100110 - Cancelado: 120\r\nBarras: 7891000100127 - Cancelado: 2", false, 5},
         // After a success, a failure is what the last result shows.
         {"SOAP fault",
             responder(TRespostaTeste::Xml(teste::LerFixtureSoap("resposta_fault.xml"), 500, "Internal Server Error")),
-            true, falha, "", "Usuário ou senha inválidos para a farmácia.", true, 0, "envio_falha"},
+            true, falha, "", "Usuário ou senha inválidos para a farmácia.", true, 0},
         {"01E", responder(TRespostaTeste::Xml(RespostaEstorno("01E", "", {{Losartana, "30", ""}}))), true, sucesso,
-            "01E - Estorno parcialmente autorizado.", "Barras: 7891000100103 - Cancelado: 30", false, 5, ""},
+            "01E - Estorno parcialmente autorizado.", "Barras: 7891000100103 - Cancelado: 30", false, 5},
         // Even a failure without a message is shown as a failure, never as the success before it.
         {"failure without a message", [this] { FalharSemMensagem = true; }, false, falha, "",
-            "O envio falhou sem informar o motivo.", true, 0, ""},
+            "O envio falhou sem informar o motivo.", true, 0},
         {"refusal with remarks",
             responder(TRespostaTeste::Xml(RespostaEstorno("02E", "ESTORNO NÃO AUTORIZADO",
                 {{Metformina, "0", "QUANTIDADE SUPERIOR À DISPENSADA"}, {Sinvastatina, "0", ""},
                     {Losartana, "0", "PRODUTO NÃO CONSTA NA AUTORIZAÇÃO"}}))),
             true, recusa, "02E - ESTORNO NÃO AUTORIZADO",
-            "Barras: 7891000100110\nQUANTIDADE SUPERIOR À DISPENSADA\n\nBarras: 7891000100103\nPRODUTO NÃO CONSTA "
+            "Barras: 7891000100110\r\nQUANTIDADE SUPERIOR À DISPENSADA\r\n\r\nBarras: 7891000100103\r\nPRODUTO NÃO "
+            "CONSTA "
             "NA AUTORIZAÇÃO",
-            true, 3, "envio_recusa"},
+            true, 3},
         {"HTTP error", responder(TRespostaTeste::Xml("", 503, "Service Unavailable")), true, falha, "",
-            "Service Unavailable (503) - '" + url + "'", true, 0, ""},
+            "Service Unavailable (503) - '" + url + "'", true, 0},
         {"refusal without remarks",
             responder(TRespostaTeste::Xml(RespostaEstorno("03E", "AUTORIZAÇÃO JÁ ESTORNADA", {{Metformina, "0", ""}}))),
-            true, recusa, "", "03E - AUTORIZAÇÃO JÁ ESTORNADA", true, 3, "envio_recusa_sem_observacao"},
+            true, recusa, "", "03E - AUTORIZAÇÃO JÁ ESTORNADA", true, 3},
         {"time-out",
             [this] {
                 TRespostaTeste lenta = TRespostaTeste::Xml(RespostaEstorno("00E", "", {}));
@@ -391,21 +250,24 @@ TEST_F(EnvioCancelamento, EachOutcomeIsShownAfterTheSendAndAgainWithoutWaitingAs
                 Servidor->ResponderProxima(lenta);
                 TempoTotalMs = 300;
             },
-            true, falha, "", StartsWith("O servidor não respondeu dentro do tempo limite - URL:" + url), true, 0, ""},
-        {"unreadable reply", responder(TRespostaTeste::Xml(ilegivel)), true, falha, "", motivoIlegivel, true, 0, ""},
+            true, falha, "", StartsWith("O servidor não respondeu dentro do tempo limite - URL:" + url), true, 0},
+        {"unreadable reply", responder(TRespostaTeste::Xml(ilegivel)), true, falha, "",
+            "A resposta do serviço não é um envelope SOAP 1.1 com um Body.\r\nMotivo: o elemento raiz é 'html', não "
+            "o Envelope do SOAP 1.1",
+            true, 0},
         {"dropped connection", responder(TRespostaTeste::Derrubar()), true, falha, "", HasSubstr(" - URL:" + url), true,
-            0, ""},
+            0},
         // The reply is outside input: quantities no integer holds are written out, not converted.
         {"00E, quantities out of range",
             responder(TRespostaTeste::Xml(RespostaEstorno("00E", "",
                 {{Metformina, "NaN", ""}, {Sinvastatina, "-INF", ""}, {Losartana, "1e20", ""},
                     {Desconhecido, "-2.9", ""}}))),
             true, sucesso, "00E - Estorno autorizado.",
-            "Barras: 7891000100110 - Cancelado: NaN\nBarras: 7891000100127 - Cancelado: -INF\nBarras: 7891000100103 - "
-            "Cancelado: 100000000000000000000\nBarras: 7891000100134 - Cancelado: -2",
-            false, 5, ""},
+            "Barras: 7891000100110 - Cancelado: NaN\r\nBarras: 7891000100127 - Cancelado: -INF\r\nBarras: "
+            "7891000100103 - Cancelado: 100000000000000000000\r\nBarras: 7891000100134 - Cancelado: -2",
+            false, 5},
         {"environment not set", [this] { Banco->Executar("UPDATE filial SET modo_fp = 'H'"); }, false, falha, "",
-            "Ambiente da Farmácia Popular não informado!\nVerifique o cadastro da filial.", true, 0, ""},
+            "Ambiente da Farmácia Popular não informado!\r\nVerifique o cadastro da filial.", true, 0},
     };
 
     const std::vector<std::string> antes = Tela();
@@ -415,25 +277,25 @@ TEST_F(EnvioCancelamento, EachOutcomeIsShownAfterTheSendAndAgainWithoutWaitingAs
         FalharSemMensagem = false;
         caso.Preparar();
         const std::size_t requisicoes = Servidor->QuantidadeRequisicoes();
-        const TDialogoVisto visto = Enviar(caso.Captura);
+        const TDialogoVisto visto = Enviar();
         ASSERT_TRUE(visto.Exibido);
         EXPECT_EQ(Servidor->QuantidadeRequisicoes(), requisicoes + (caso.ChegaAoServico ? 1 : 0));
         EXPECT_EQ(visto.Legenda, caso.Erro ? "Erro" : "Informação");
-        EXPECT_EQ(visto.Icone, caso.Erro ? "imgErro" : "imgInformacao");
+        EXPECT_EQ(visto.Tipo, caso.Erro ? tmErro : tmInformacao);
         EXPECT_EQ(visto.Titulo, caso.Titulo);
         EXPECT_EQ(visto.Subtitulo, caso.Subtitulo);
         EXPECT_THAT(visto.Mensagem, caso.Mensagem);
         EXPECT_EQ(visto.Espera, caso.Espera);
-        EXPECT_EQ(visto.Botao, caso.Espera > 0 ? "Aguarde..." : "&Ok");
         // The progress window went before the outcome came up; the send button waits for the outcome.
         EXPECT_FALSE(visto.ProgressoAberto);
         EXPECT_FALSE(visto.EnviarHabilitado);
         EXPECT_EQ(TFProgresso::Atual(), nullptr);
-        EXPECT_TRUE(W<QPushButton>("btnEnviarCancelamento")->isEnabled());
+        EXPECT_TRUE(Botao("btnEnviarCancelamento")->isEnabled());
         EXPECT_EQ(Tela(), antes);
 
         // The same dialog again, without the waiting time.
-        ASSERT_TRUE(W<QPushButton>("btnUltimoEnvio")->isEnabled());
+        AteOcioso();
+        ASSERT_TRUE(Botao("btnUltimoEnvio")->isEnabled());
         const TDialogoVisto ultimo = Clicar("btnUltimoEnvio");
         ASSERT_TRUE(ultimo.Exibido);
         EXPECT_EQ(ultimo.Legenda, visto.Legenda);
@@ -441,7 +303,6 @@ TEST_F(EnvioCancelamento, EachOutcomeIsShownAfterTheSendAndAgainWithoutWaitingAs
         EXPECT_EQ(ultimo.Subtitulo, visto.Subtitulo);
         EXPECT_EQ(ultimo.Mensagem, visto.Mensagem);
         EXPECT_EQ(ultimo.Espera, 0);
-        EXPECT_EQ(ultimo.Botao, "&Ok");
         EXPECT_EQ(Servidor->QuantidadeRequisicoes(), requisicoes + (caso.ChegaAoServico ? 1 : 0));
     }
 }
@@ -465,7 +326,7 @@ TEST_F(EnvioCancelamento, WhileTheServiceIsCalledTheScreenPaintsTakesNoInputAndC
         EXPECT_TRUE(progresso->isVisible());
         EXPECT_EQ(progresso->windowTitle().toStdString(), "Aguarde...");
         EXPECT_EQ(progresso->findChild<QLabel*>("Label1")->text().toStdString(), "Enviando cancelamento");
-        auto* enviar = W<QPushButton>("btnEnviarCancelamento");
+        auto* enviar = Botao("btnEnviarCancelamento");
         EXPECT_FALSE(enviar->isEnabled());
         QPixmap quadro = tela->screen()->grabWindow(0);
         QDir().mkpath(KYM_PASTA_CAPTURAS);
@@ -474,10 +335,11 @@ TEST_F(EnvioCancelamento, WhileTheServiceIsCalledTheScreenPaintsTakesNoInputAndC
         QTest::mouseClick(enviar, Qt::LeftButton);
         QTest::keyClick(tela->windowHandle(), Qt::Key_E, Qt::AltModifier);
         // (the progress window has the focus: keys are sent to the grid itself)
-        ClicarCelula(0, 2);
+        QTest::mouseClick(
+            grade->viewport(), Qt::LeftButton, {}, grade->visualRect(grade->model()->index(0, 2)).center());
         QTest::keyClick(grade, Qt::Key_9);
         QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : grade, Qt::Key_Return);
-        QTest::mouseClick(W<QPushButton>("btnFechar"), Qt::LeftButton);
+        QTest::mouseClick(Botao("btnFechar"), Qt::LeftButton);
         tela->close();
     });
     const std::vector<std::string> antes = Tela();
@@ -508,10 +370,10 @@ TEST_F(EnvioCancelamento, ADatabaseLostBeforeTheCredentialsFailsThatSendAndTheNe
     const TDialogoVisto falha = Enviar();
     ASSERT_TRUE(falha.Exibido);
     EXPECT_EQ(falha.Titulo, "Falha no envio do cancelamento");
-    EXPECT_EQ(falha.Icone, "imgErro");
+    EXPECT_EQ(falha.Tipo, tmErro);
     EXPECT_FALSE(falha.Mensagem.empty());
     EXPECT_EQ(TFProgresso::Atual(), nullptr);
-    EXPECT_TRUE(W<QPushButton>("btnEnviarCancelamento")->isEnabled());
+    EXPECT_TRUE(Botao("btnEnviarCancelamento")->isEnabled());
     EXPECT_EQ(Tela(), antes);
     EXPECT_EQ(Servidor->QuantidadeRequisicoes(), 0u);
 
@@ -535,9 +397,9 @@ TEST_F(EnvioCancelamento, AReplyWithoutValueShowsNothingAndLeavesNoLastResult)
         + BuildSettings::ServiceNamespace + "\"/></S:Body></S:Envelope>"));
     EXPECT_FALSE(Enviar().Exibido);
     EXPECT_EQ(Servidor->QuantidadeRequisicoes(), 2u);
-    EXPECT_TRUE(W<QPushButton>("btnEnviarCancelamento")->isEnabled());
-    Ocioso();
-    EXPECT_FALSE(W<QPushButton>("btnUltimoEnvio")->isEnabled());
+    EXPECT_TRUE(Botao("btnEnviarCancelamento")->isEnabled());
+    AteOcioso();
+    EXPECT_FALSE(Botao("btnUltimoEnvio")->isEnabled());
 }
 
 TEST_F(EnvioCancelamento, WithTheLogSwitchedOnTheCallWritesTheRequestAndTheReplyBesideTheProgram)
@@ -592,7 +454,7 @@ TEST_F(EnvioCancelamento, WhatLeavesIsWhatTheScreenShowsWhateverWasLeftHalfTyped
     };
     const auto digitar = [this](const char* edit, const QString& texto) {
         return [this, edit, texto] {
-            auto* e = W<QLineEdit>(edit);
+            auto* e = Edit(edit);
             e->setFocus();
             e->selectAll();
             Teclar(texto);
@@ -655,7 +517,7 @@ TEST_F(EnvioCancelamento, WhatLeavesIsWhatTheScreenShowsWhateverWasLeftHalfTyped
         caso.Pendente();
         Servidor->ResponderProxima(TRespostaTeste::Xml(RespostaEstorno("00E", "", {})));
         const std::size_t antes = Servidor->QuantidadeRequisicoes();
-        auto* enviar = W<QPushButton>("btnEnviarCancelamento");
+        auto* enviar = Botao("btnEnviarCancelamento");
         const TDialogoVisto visto = Acionar([&] {
             switch (caso.Entrada) {
             case TEntrada::Clique:
@@ -692,7 +554,7 @@ TEST_F(EnvioCancelamento, WhatLeavesIsWhatTheScreenShowsWhateverWasLeftHalfTyped
             caixas.push_back(c.Texto);
         EXPECT_EQ(caixas, caso.Caixa.empty() ? std::vector<std::string>() : std::vector<std::string> {caso.Caixa});
         // The button says what its action does: with nothing to cancel it cannot be pressed.
-        Ocioso();
+        AteOcioso();
         EXPECT_EQ(enviar->isEnabled(), tela->findChild<QAction*>("EnviarCancelamentoAction")->isEnabled());
         EXPECT_EQ(enviar->isEnabled(), !caso.Tela[3].ends_with("|0"));
     }
