@@ -10,20 +10,17 @@ void TMyQuery::Open()
         throw EDatabaseError("Consulta sem conexão com o banco de dados.");
     FResultado = Connection->Executar(SQL, Params);
     FLinha = 0;
-    FAtiva = true;
 }
 
 void TMyQuery::ExecSQL()
 {
     Open();
-    FAtiva = false;
 }
 
 void TMyQuery::Close()
 {
     FResultado = {};
     FLinha = 0;
-    FAtiva = false;
 }
 
 TField TMyQuery::Fields(int indice) const

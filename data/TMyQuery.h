@@ -38,7 +38,6 @@ public:
     void Open();
     void ExecSQL();
     void Close();
-    bool Active() const { return FAtiva; }
 
     int RecordCount() const { return static_cast<int>(FResultado.Linhas.size()); }
     bool IsEmpty() const { return FResultado.Linhas.empty(); }
@@ -59,5 +58,4 @@ public:
 private:
     TResultado FResultado;
     std::size_t FLinha = 0;
-    bool FAtiva = false;
 };

@@ -229,17 +229,7 @@ void TTabelaMemoria::First()
     CheckBrowseMode();
     if (!IsEmpty())
         MoverPara(0);
-    FBof = true;
     FEof = IsEmpty();
-}
-
-void TTabelaMemoria::Last()
-{
-    CheckBrowseMode();
-    if (!IsEmpty())
-        MoverPara(RecordCount() - 1);
-    FEof = true;
-    FBof = IsEmpty();
 }
 
 void TTabelaMemoria::Next()
@@ -247,20 +237,9 @@ void TTabelaMemoria::Next()
     CheckBrowseMode();
     if (FAtual + 1 < RecordCount()) {
         MoverPara(FAtual + 1);
-        FBof = FEof = false;
+        FEof = false;
     } else {
         FEof = true;
-    }
-}
-
-void TTabelaMemoria::Prior()
-{
-    CheckBrowseMode();
-    if (FAtual > 0) {
-        MoverPara(FAtual - 1);
-        FBof = FEof = false;
-    } else {
-        FBof = true;
     }
 }
 
@@ -269,7 +248,7 @@ void TTabelaMemoria::IrPara(int linha)
     if (IsEmpty())
         return;
     MoverPara(linha);
-    FBof = FEof = false;
+    FEof = false;
 }
 
 bool TTabelaMemoria::Locate(const std::string& campo, const TVariant& valor)
@@ -299,14 +278,6 @@ bool TTabelaMemoria::Locate(const std::string& campo, const TVariant& valor)
 
 // ---------------------------------------------------------------- editing
 
-void TTabelaMemoria::MudarEstado(TEstadoTabela estado)
-{
-    if (estado == FEstado)
-        return;
-    FEstado = estado;
-    Avisar([estado](ITabelaObservador& o) { o.EstadoAlterado(estado); });
-}
-
 bool TTabelaMemoria::Edit()
 {
     if (EmEdicao())
@@ -315,7 +286,7 @@ bool TTabelaMemoria::Edit()
         return Append();
     FBuffer = FLinhas[FAtual]->Valores;
     FModificada = false;
-    MudarEstado(TEstadoTabela::Edicao);
+    FEstado = TEstadoTabela::Edicao;
     return true;
 }
 
@@ -333,10 +304,10 @@ bool TTabelaMemoria::Append()
     Avisar([nova](ITabelaObservador& o) { o.LinhaIncluida(nova); });
     FLinhaAntesInclusao = FAtual;
     FAtual = nova;
-    FBof = FEof = false;
+    FEof = false;
     FBuffer.assign(FCampos.size(), TVariant());
     FModificada = false;
-    MudarEstado(TEstadoTabela::Insercao);
+    FEstado = TEstadoTabela::Insercao;
     AvisarLinhaAtual();
     return true;
 }
@@ -351,7 +322,7 @@ void TTabelaMemoria::Post()
     linha.Valores = FBuffer;
     IndexarLinha(linha);
     FModificada = false;
-    MudarEstado(TEstadoTabela::Navegacao);
+    FEstado = TEstadoTabela::Navegacao;
     const int atual = FAtual;
     Avisar([atual](ITabelaObservador& o) { o.LinhaAlterada(atual); });
     if (AfterPost)
@@ -364,7 +335,7 @@ void TTabelaMemoria::Cancel()
         return;
     const bool inclusao = FEstado == TEstadoTabela::Insercao;
     FModificada = false;
-    MudarEstado(TEstadoTabela::Navegacao);
+    FEstado = TEstadoTabela::Navegacao;
     if (inclusao) {
         RemoverLinha(FAtual);
         FAtual = IsEmpty() ? -1 : std::clamp(FLinhaAntesInclusao, 0, RecordCount() - 1);
@@ -406,10 +377,10 @@ bool TTabelaMemoria::Delete()
     if (BeforeDelete)
         BeforeDelete(*this);
     FModificada = false;
-    MudarEstado(TEstadoTabela::Navegacao);
+    FEstado = TEstadoTabela::Navegacao;
     RemoverLinha(FAtual);
     FAtual = std::min(FAtual, RecordCount() - 1);
-    FEof = FBof = IsEmpty();
+    FEof = IsEmpty();
     AvisarLinhaAtual();
     if (AfterDelete)
         AfterDelete(*this);
@@ -419,13 +390,13 @@ bool TTabelaMemoria::Delete()
 void TTabelaMemoria::EmptyDataSet()
 {
     FModificada = false;
-    MudarEstado(TEstadoTabela::Navegacao);
+    FEstado = TEstadoTabela::Navegacao;
     Avisar([](ITabelaObservador& o) { o.AntesDeEsvaziar(); });
     FLinhas.clear();
     for (auto& [campo, indice] : FIndices)
         indice.clear();
     FAtual = -1;
-    FEof = FBof = true;
+    FEof = true;
     Avisar([](ITabelaObservador& o) { o.TabelaEsvaziada(); });
     AvisarLinhaAtual();
 }

@@ -40,7 +40,6 @@ public:
     // The current row moved. Not told while controls are disabled; told once, with the row the cursor ended
     // on, when they are enabled again after it moved.
     virtual void LinhaAtualAlterada(int /*linha*/) { }
-    virtual void EstadoAlterado(TEstadoTabela /*estado*/) { }
     // The table is going away: forget it.
     virtual void TabelaDestruida() { }
 };
@@ -126,11 +125,8 @@ public:
     // The current row counted from 1, as a grid numbers records; 0 when the table is empty.
     int RecNo() const { return FAtual + 1; }
     bool Eof() const { return FEof; }
-    bool Bof() const { return FBof; }
     void First();
-    void Last();
     void Next();
-    void Prior();
     // Moves to the row at `linha` (from 0), kept within the rows.
     void IrPara(int linha);
     // Moves to the first row whose field `campo` holds `valor`; false (and no move) when there is none.
@@ -145,8 +141,6 @@ public:
     // --- editing
     TEstadoTabela Estado() const { return FEstado; }
     bool EmEdicao() const { return FEstado != TEstadoTabela::Navegacao; }
-    // Some field was set since Edit or Append.
-    bool Modificada() const { return FModificada; }
     // Edit on an empty table appends instead. False when that append was refused.
     bool Edit();
     // Adds a row at the end and makes it current, in insert state. False, with nothing changed, while
@@ -227,7 +221,6 @@ private:
     const std::vector<TVariant>& ValoresAtuais() const;
     void DefinirValor(int campo, const TVariant& valor);
     void ExigirEdicao(const char* metodo) const;
-    void MudarEstado(TEstadoTabela estado);
     void MoverPara(int linha);
     void AvisarLinhaAtual();
     void IndexarLinha(TLinha& linha);
@@ -246,7 +239,6 @@ private:
     std::vector<TVariant> FBuffer; // the edit buffer of the current row
     int FAtual = -1;
     bool FEof = true;
-    bool FBof = true;
     TEstadoTabela FEstado = TEstadoTabela::Navegacao;
     bool FModificada = false;
     int FLinhaAntesInclusao = -1;

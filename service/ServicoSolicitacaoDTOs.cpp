@@ -3,7 +3,7 @@
 #define KYM_INFO(Classe, NomeXml, Base, ...)                                                                           \
     const TInfoTipo& Classe::InfoTipo()                                                                                \
     {                                                                                                                  \
-        static const TInfoTipo info(#Classe, NomeXml, Base, &CamposDTO::Criar<Classe>, {__VA_ARGS__});                 \
+        static const TInfoTipo info(NomeXml, Base, &CamposDTO::Criar<Classe>, {__VA_ARGS__});                          \
         return info;                                                                                                   \
     }
 

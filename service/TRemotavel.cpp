@@ -2,10 +2,9 @@
 
 #include <cstring>
 
-TInfoTipo::TInfoTipo(const char* nomeClasse, const char* nomeXml, const TInfoTipo* base,
-    std::unique_ptr<TRemotavel> (*criar)(), std::initializer_list<TCampoDTO> proprios)
-    : FNomeClasse(nomeClasse)
-    , FNomeXml(nomeXml)
+TInfoTipo::TInfoTipo(const char* nomeXml, const TInfoTipo* base, std::unique_ptr<TRemotavel> (*criar)(),
+    std::initializer_list<TCampoDTO> proprios)
+    : FNomeXml(nomeXml)
     , FBase(base)
     , FCriar(criar)
 {

@@ -63,10 +63,9 @@ struct TCampoDTO
 class TInfoTipo
 {
 public:
-    TInfoTipo(const char* nomeClasse, const char* nomeXml, const TInfoTipo* base,
-        std::unique_ptr<TRemotavel> (*criar)(), std::initializer_list<TCampoDTO> proprios);
+    TInfoTipo(const char* nomeXml, const TInfoTipo* base, std::unique_ptr<TRemotavel> (*criar)(),
+        std::initializer_list<TCampoDTO> proprios);
 
-    const char* NomeClasse() const { return FNomeClasse; }
     const char* NomeXml() const { return FNomeXml; }
     const TInfoTipo* Base() const { return FBase; }
     const std::vector<TCampoDTO>& Campos() const { return FCampos; }
@@ -77,7 +76,6 @@ public:
     bool TemArrays() const { return FTemArrays; }
 
 private:
-    const char* FNomeClasse;
     const char* FNomeXml;
     const TInfoTipo* FBase;
     std::unique_ptr<TRemotavel> (*FCriar)();

@@ -45,7 +45,6 @@ public:
     static QWidget* ParentForm(QWidget* controle);
     static TControleAjudaImagem ImagemAjudaParaControleAjudaImagem(TImagemAjuda imagem);
 
-    QWidget* Form() const { return FForm; }
     // The help picture, or null.
     TRotuloClicavel* Imagem() const { return FImagem; }
     // The timer that raises the one-time notice after each showing; null without an operator.

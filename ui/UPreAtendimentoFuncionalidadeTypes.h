@@ -25,9 +25,7 @@ public:
     }
 
     QWidget* GetParent() const { return FParent; }
-    void SetParent(QWidget* parent) { FParent = parent; }
     QPoint GetMargens() const { return FMargens; }
-    void SetMargens(QPoint margens) { FMargens = margens; }
 
 private:
     QWidget* FParent;
@@ -50,15 +48,11 @@ public:
 
     // The window served: it owns the feature, and its show event raises the one-time notice.
     QWidget* GetForm() const { return FForm; }
-    void SetForm(QWidget* form) { FForm = form; }
     TControleAjudaImagem GetControleImagem() const { return FControleImagem; }
-    void SetControleImagem(TControleAjudaImagem controle) { FControleImagem = controle; }
     // Null asks for automatic placement in the window's top-right corner.
     const IConstrutorConfigParent& GetConfigParent() const { return FConfigParent; }
-    void SetConfigParent(IConstrutorConfigParent config) { FConfigParent = std::move(config); }
     // The operator for the one-time notice; 0 or less means no notice.
     int GetUsuarioId() const { return FUsuarioId; }
-    void SetUsuarioId(int usuarioId) { FUsuarioId = usuarioId; }
 
 private:
     QWidget* FForm;

@@ -129,11 +129,6 @@ bool TGradeDados::TemFoco() const
     return Contem(QApplication::focusWidget());
 }
 
-bool TGradeDados::EditorAberto() const
-{
-    return FDelegado->Editor() != nullptr && state() == QAbstractItemView::EditingState;
-}
-
 int TGradeDados::ColunaSelecionada() const
 {
     return currentIndex().isValid() ? currentIndex().column() : 0;

@@ -28,8 +28,6 @@ public:
 
     // The grid itself or its cell editor has the focus.
     bool TemFoco() const;
-    // The cell editor is open.
-    bool EditorAberto() const;
     // Column of the selected cell, counted from 0 (0 when none is selected).
     int ColunaSelecionada() const;
     // Hands the text of an open cell editor to the table and closes the editor.
