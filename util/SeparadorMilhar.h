@@ -4,11 +4,14 @@
 #include <string>
 
 // The thousands separator of the workstation's regional settings, as UTF-8 (a full stop under Brazilian
-// settings; empty when the settings group no digits). Read once, as the program starts to use it.
+// settings). Settings that group no digits give the full stop too, as the sales system's Brazilian Windows
+// does. Read once, as the program starts to use it.
 std::string SeparadorMilhar();
 
-// The same, read from the settings as they are now (SeparadorMilhar keeps the first reading).
+// The settings' own separator, read as they are now: empty when they group no digits. The platform's part;
+// SeparadorMilhar keeps the first reading and supplies the full stop.
 std::string SeparadorMilharDoSistema();
 
-// Replaces the workstation's separator (tests); std::nullopt goes back to the regional settings.
+// Replaces the workstation's separator (tests); std::nullopt goes back to the regional settings, read again
+// on the next use.
 void DefinirSeparadorMilhar(std::optional<std::string> separador);

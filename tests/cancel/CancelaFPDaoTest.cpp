@@ -1,6 +1,7 @@
 #include "cancel/UCancelaFPDao.h"
 #include "data/UDmGerente.h"
 #include "support/BancoTeste.h"
+#include "support/LocalidadeTeste.h"
 #include "util/Excecoes.h"
 #include "util/SeparadorMilhar.h"
 
@@ -222,6 +223,22 @@ TEST_F(CancelaFPDao, LocalizarAutorizacaoTriesGroupedThenPlainForTheBranch)
     EXPECT_EQ(lidos["7890000000017"], std::make_tuple("Metformina 850mg", 1, 60));
     EXPECT_TRUE(TCancelaFPDao::ConsultarProdutosAutorizacao(1, "1234567890")->IsEmpty());
     EXPECT_TRUE(TCancelaFPDao::ConsultarProdutosAutorizacao(2, "1.234.567.890")->IsEmpty());
+}
+
+// The demo's recorded sale, on a machine with no locale configured: the sales system stored it grouped with
+// full stops, and the typed digits find it and its products.
+TEST_F(CancelaFPDao, SaleStoredGroupedIsFoundWithoutRegionalSettings)
+{
+    SemearProdutos();
+    Banco->Executar("INSERT INTO venda_autorizacao_fp (pre_autorizacao, filial_id, produto_id, qtde_autorizada, "
+                    "qtde_apresentacao) VALUES ('123.456.789', 1, 1, 2, 30), ('123.456.789', 1, 3, 1, 60)");
+    for (const char* localidade : {"C", "POSIX"}) {
+        teste::TVariavelAmbiente lcAll("LC_ALL", localidade);
+        DefinirSeparadorMilhar(std::nullopt); // the machine's own settings, read as at start-up
+        const std::string encontrada = TCancelaFPDao::LocalizarAutorizacao(1, "123456789");
+        EXPECT_EQ(encontrada, "123.456.789") << localidade;
+        EXPECT_EQ(TCancelaFPDao::ConsultarProdutosAutorizacao(1, encontrada)->RecordCount(), 2) << localidade;
+    }
 }
 
 TEST_F(CancelaFPDao, DatabaseWithoutTheSalesTableFindsNothing)
