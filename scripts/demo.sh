@@ -67,7 +67,11 @@ falhar() {
 
 # --- database, simulated service, settings files
 eval "$(bash "$ROOT/scripts/testdb.sh" start "$STATE/db")"
-sql() { mariadb --no-defaults --socket="$KYM_TEST_DB_SOCKET" -uroot -p"$KYM_TEST_DB_PASSWORD" "$KYM_TEST_DB_NAME" "$@"; }
+# The demo's data is UTF-8 whatever the locale; the client would otherwise read it in the locale's charset.
+sql() {
+    mariadb --no-defaults --default-character-set=utf8mb4 --socket="$KYM_TEST_DB_SOCKET" -uroot \
+        -p"$KYM_TEST_DB_PASSWORD" "$KYM_TEST_DB_NAME" "$@"
+}
 sql <"$ROOT/scripts/demo.sql"
 
 "$BUILD/tests/servico-simulado" >"$STATE/servico.port" 2>"$STATE/servico.log" &
@@ -122,10 +126,19 @@ PROG=$!
 # One line per step: its number, what happened and the picture that shows it.
 relatar() { printf ' %d. %s%s\n' "$PASSO" "$1" "${2:+  [$2]}"; }
 
-# Names of the visible windows, one a line.
-janelas() { xdotool search --onlyvisible --name . getwindowname %@ 2>/dev/null || true; }
+# The program's visible windows, one a line: id, tab, title. The title is read from _NET_WM_NAME, always
+# UTF-8; under the C locale Qt fills the older WM_NAME with UTF-8 bytes marked as Latin-1.
+janelas() {
+    local w
+    for w in $(xdotool search --onlyvisible --classname cancelar-fp 2>/dev/null); do
+        printf '%s\t%s\n' "$w" "$(LC_ALL=C.UTF-8 xprop -id "$w" -notype _NET_WM_NAME 2>/dev/null |
+            sed -n 's/^_NET_WM_NAME = "\(.*\)"$/\1/p')"
+    done
+}
+# The id of the first visible window whose title matches the regular expression.
+janela() { janelas | awk -F '\t' -v re="$1" '$2 ~ re { print $1; achou = 1; exit } END { exit !achou }'; }
+titulo() { janelas | awk -F '\t' -v w="$1" '$1 == w { print $2 }'; }
 PRINCIPAL=""
-janela() { xdotool search --onlyvisible --name "$1" 2>/dev/null | head -n 1; }
 
 # Waits until the command succeeds. Stops the demo when the program ends, when a window other than the
 # main one, the progress window and the expected dialog (regular expression, optional) shows up, or after
@@ -137,7 +150,8 @@ esperar() {
     until "$@" >/dev/null; do
         kill -0 "$PROG" 2>/dev/null || falhar "$oque: the program ended"
         local outra
-        outra=$(janelas | grep -v -e 'Filial:' -e '^Aguarde\.\.\.$' ${permitida:+-e "$permitida"} | head -n 1 || true)
+        outra=$(janelas | cut -f 2 | grep -v -e 'Filial:' -e '^Aguarde\.\.\.$' ${permitida:+-e "$permitida"} |
+            head -n 1 || true)
         [ -z "$outra" ] || falhar "$oque: a window \"$outra\" showed up instead"
         ((SECONDS < fim)) || falhar "$oque did not happen within ${tempo}s"
         sleep 0.1
@@ -234,7 +248,7 @@ PRINCIPAL=$(janela 'Filial:')
 GEOMETRIA=$(xwininfo -id "$PRINCIPAL" | awk '/Absolute upper-left X/ { x = $NF } /Absolute upper-left Y/ { y = $NF }
     /Width/ { w = $NF } /Height/ { h = $NF } END { print w "x" h "+" x "+" y }')
 foto 01-tela.png
-relatar "window open: \"$(xdotool getwindowname "$PRINCIPAL")\"" 01-tela.png
+relatar "window open: \"$(titulo "$PRINCIPAL")\"" 01-tela.png
 
 PASSO=2
 teclas "$PRINCIPAL" type 1
