@@ -112,12 +112,14 @@ fi
 # --- headless: a virtual display of its own, the program on it
 unset WAYLAND_DISPLAY QT_QPA_PLATFORM
 export XDG_RUNTIME_DIR="$STATE/xdg"
-mkdir -p -m 700 "$XDG_RUNTIME_DIR"
+mkdir -p "$XDG_RUNTIME_DIR"
+chmod 700 "$XDG_RUNTIME_DIR"
 Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$STATE/display" >"$STATE/xvfb.log" 2>&1 &
 XVFB=$!
 for _ in $(seq 1 100); do [ -s "$STATE/display" ] && break; sleep 0.1; done
 [ -s "$STATE/display" ] || falhar "the virtual display did not start (see $STATE/xvfb.log)"
-export DISPLAY=":$(head -n 1 "$STATE/display")"
+DISPLAY=":$(head -n 1 "$STATE/display")"
+export DISPLAY
 xdotool mousemove 0 0 # out of the way: hints follow the pointer
 
 "$APP/cancelar-fp" >"$STATE/programa.log" 2>&1 &
@@ -268,11 +270,12 @@ relatar "authorisation: 123456789, Enter: the sale recorded locally lists $linha
 
 PASSO=4
 # From the bar code edit: Tab to the quantity edit, Tab into the grid (first cell), two cells on to "Qtde".
-antes=$(assinatura "$CANCELAR_1")
+ANTES=$(assinatura "$CANCELAR_1")
+quantidade_mudou() { [ "$(assinatura "$CANCELAR_1")" != "$ANTES" ]; }
 teclas "$PRINCIPAL" key Tab Tab Tab Tab
 teclas "$PRINCIPAL" type 1
 teclas "$PRINCIPAL" key Return Return
-esperar "the new quantity to cancel" 10 "" eval '[ "$(assinatura "$CANCELAR_1")" != "$antes" ]'
+esperar "the new quantity to cancel" 10 "" quantidade_mudou
 foto 04-quantidade.png
 relatar "quantity: Tab to the first product's \"Qtde\", 1, Enter, Enter: its \"Qtde Cancelar\" follows" 04-quantidade.png
 
