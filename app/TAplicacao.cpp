@@ -1,6 +1,6 @@
 #include "app/TAplicacao.h"
 
-#include "util/TCaixaMensagem.h"
+#include "ui/ErroPadrao.h"
 
 #include <QFont>
 
@@ -8,7 +8,7 @@ TAplicacao::TAplicacao(int& argc, char** argv)
     : QApplication(argc, argv)
 {
     // The task-bar text. Not the display name: Qt would append that to every window caption.
-    setApplicationName(QString::fromUtf8(Titulo));
+    setApplicationName(QString::fromUtf8(TituloAplicacao));
     // The screens are drawn for Arial 9 points; fontconfig maps it to the metric-compatible Liberation Sans.
     setFont(QFont(QStringLiteral("Arial"), 9));
 }
@@ -21,12 +21,4 @@ bool TAplicacao::notify(QObject* destino, QEvent* evento)
         MostrarExcecao(e);
     }
     return false;
-}
-
-void TAplicacao::MostrarExcecao(const std::exception& e)
-{
-    std::string texto = e.what();
-    if (!texto.empty() && static_cast<unsigned char>(texto.back()) > '.')
-        texto += '.';
-    TCaixaMensagem::Mostrar(nullptr, TIconeCaixa::Erro, Titulo, texto, TBotoesCaixa::Ok, TRespostaCaixa::Ok);
 }

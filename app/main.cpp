@@ -1,7 +1,7 @@
 #include "app/Inicio.h"
 #include "app/TAplicacao.h"
-#include "app/TPerguntaCaixa.h"
 #include "cancel/UFMainCancelarFP.h"
+#include "ui/TPerguntaCaixa.h"
 #include "ui/TShellQt.h"
 
 int main(int argc, char** argv)

@@ -12,7 +12,7 @@
 // BM_MemoriaEmMilEnvios: the resident memory of the running program before and after 1,000 sends, each shown
 // and dismissed like the operator does. It should not grow by more than 5 %.
 #include "BuildSettings.h"
-#include "cancel/TDBEdit.h"
+#include "cancel/TServicoEstorno.h"
 #include "cancel/UFMainCancelarFP.h"
 #include "service/ServicoSolicitacaoWS1.h"
 #include "service/TEscritorSoap.h"
@@ -21,6 +21,7 @@
 #include "support/ServidorHttpsTeste.h"
 #include "ui/UMensagemGenerica3.h"
 #include "util/SeparadorMilhar.h"
+#include "widgets/TDBEdit.h"
 
 #include <QAbstractItemModel>
 #include <QApplication>
@@ -109,11 +110,12 @@ struct Ambiente : teste::TesteComBanco
             "INSERT INTO filial_config_fp_url (filial_id, homologacao, producao) VALUES (1, '"
             + Servidor.Url("/farmaciahomologa/services/ServicoSolicitacaoWS") + "', '" + Servidor.Url("/p") + "');"
             + sqlProdutos + ";" + sqlVenda);
-        TFMainCancelarFP::AjustarTransporte = [this](TTransporteHttps& t) {
-            t.AntesEnviar
+        tela = std::make_unique<TFMainCancelarFP>(std::make_unique<TServicoEstorno>([this] {
+            auto t = std::make_unique<TTransporteHttps>();
+            t->AntesEnviar
                 = [this](const std::string&, std::string&) { Saida = Relogio::now().time_since_epoch().count(); };
-        };
-        tela = std::make_unique<TFMainCancelarFP>();
+            return t;
+        }));
         tela->show();
         if (!QTest::qWaitForWindowExposed(tela.get()))
             throw std::runtime_error("window not exposed");
@@ -138,7 +140,6 @@ struct Ambiente : teste::TesteComBanco
     {
         vigia.stop();
         tela.reset();
-        TFMainCancelarFP::AjustarTransporte = nullptr;
         DefinirSeparadorMilhar(std::nullopt);
         TearDown();
     }

@@ -65,7 +65,7 @@ void ConsultarProdutoCodigoPrincipal(benchmark::State& estado)
 {
     for (auto _ : estado) {
         auto consulta = TCancelaFPDao::ConsultarProduto("7890000002500");
-        if (consulta->RecordCount() != 1)
+        if (!consulta)
             throw std::runtime_error("produto não encontrado");
     }
 }
@@ -75,7 +75,7 @@ void ConsultarProdutoCodigoAdicional(benchmark::State& estado)
 {
     for (auto _ : estado) {
         auto consulta = TCancelaFPDao::ConsultarProduto("7800000002500");
-        if (consulta->RecordCount() != 1)
+        if (!consulta)
             throw std::runtime_error("produto não encontrado");
     }
 }

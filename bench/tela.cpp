@@ -1,11 +1,11 @@
 // The cancellation screen with long product lists: loading a locally recorded sale of N products (typing its
 // authorisation) and adding a product to a list of N rows. Loading should grow linearly with N, and adding
 // should cost the same statements and about the same time whatever N is.
-#include "cancel/TDBEdit.h"
 #include "cancel/UFMainCancelarFP.h"
 #include "data/UDmGerente.h"
 #include "support/BancoTeste.h"
 #include "util/SeparadorMilhar.h"
+#include "widgets/TDBEdit.h"
 
 #include <QAbstractItemModel>
 #include <QLineEdit>

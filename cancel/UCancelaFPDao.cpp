@@ -26,12 +26,16 @@ void TCancelaFPDao::CarregarFilial(int filialId, TFilial& filial)
     filial.Cgc = SomenteNumeros(consulta->FieldByName("cgc").AsString());
 }
 
-std::unique_ptr<TMyQuery> TCancelaFPDao::ConsultarUsuario(int usuarioId)
+std::optional<TUsuarioCancelaFP> TCancelaFPDao::ConsultarUsuario(int usuarioId)
 {
     // A null apagado fails the comparison too, so such a user is left out like a deleted one.
-    return dmGerente->AbrirConsulta(" SELECT    nome, cpf, senha_fp, status  FROM    usuario  WHERE    "
-                                    "usuario.apagado <> \"S\"    AND usuario_id = :uid ",
+    const auto consulta = dmGerente->AbrirConsulta(" SELECT    nome, cpf, senha_fp, status  FROM    usuario  WHERE    "
+                                                   "usuario.apagado <> \"S\"    AND usuario_id = :uid ",
         {usuarioId});
+    if (consulta->IsEmpty())
+        return std::nullopt;
+    return TUsuarioCancelaFP {consulta->Fields(0).AsString(), consulta->Fields(1).AsString(),
+        consulta->Fields(2).AsString(), consulta->Fields(3).AsString()};
 }
 
 int TCancelaFPDao::ObterProdutoId(const std::string& barras)
@@ -48,10 +52,13 @@ int TCancelaFPDao::ObterProdutoId(const std::string& barras)
     return static_cast<int>(dmGerente->ConsultarValor(PorCodigoAdicional, 0, {codigo}).AsInteger());
 }
 
-std::unique_ptr<TMyQuery> TCancelaFPDao::ConsultarProduto(const std::string& barras)
+std::optional<TProdutoCancelaFP> TCancelaFPDao::ConsultarProduto(const std::string& barras)
 {
-    return dmGerente->AbrirConsulta(
+    const auto consulta = dmGerente->AbrirConsulta(
         "SELECT descricao, qtde_apres FROM produto WHERE produto_id = :pid", {ObterProdutoId(barras)});
+    if (consulta->IsEmpty())
+        return std::nullopt;
+    return TProdutoCancelaFP {consulta->Fields(0).AsString(), consulta->Fields(1).AsInteger()};
 }
 
 bool TCancelaFPDao::ExisteTabelaAutorizacao()
@@ -83,7 +90,13 @@ std::string TCancelaFPDao::LocalizarAutorizacao(int filialId, const std::string&
     return {};
 }
 
-std::unique_ptr<TMyQuery> TCancelaFPDao::ConsultarProdutosAutorizacao(int filialId, const std::string& autorizacaoBanco)
+std::vector<TProdutoAutorizacaoCancelaFP> TCancelaFPDao::ConsultarProdutosAutorizacao(
+    int filialId, const std::string& autorizacaoBanco)
 {
-    return dmGerente->AbrirConsulta(MontarSqlAutorizacao(false), {autorizacaoBanco, filialId});
+    const auto consulta = dmGerente->AbrirConsulta(MontarSqlAutorizacao(false), {autorizacaoBanco, filialId});
+    std::vector<TProdutoAutorizacaoCancelaFP> produtos;
+    for (consulta->First(); !consulta->Eof(); consulta->Next())
+        produtos.push_back({consulta->Fields(0).AsString(), consulta->Fields(1).AsString(),
+            consulta->Fields(2).AsInteger(), consulta->Fields(3).AsInteger()});
+    return produtos;
 }

@@ -1,20 +1,14 @@
 #include "cancel/UFMainCancelarFP.h"
 
-#include "app/TAplicacao.h"
+#include "ui_UFMainCancelarFP.h"
+
 #include "cancel/TColorGrid.h"
-#include "cancel/TDBEdit.h"
-#include "cancel/TGradeDados.h"
-#include "cancel/TModeloTabela.h"
-#include "cancel/TTarefaSegundoPlano.h"
-#include "cancel/UCancelaFPDao.h"
-#include "cancel/UCancelaFPUtil.h"
+#include "cancel/TServicoEstorno.h"
 #include "cancel/UProgresso.h"
 #include "data/TIniFile.h"
 #include "data/UConfigSistemaKYM.h"
 #include "resources/Imagens.h"
-#include "service/ServicoSolicitacaoDTOs.h"
-#include "service/ServicoSolicitacaoWS1.h"
-#include "service/TTransporteHttps.h"
+#include "ui/ErroPadrao.h"
 #include "ui/ImagemQt.h"
 #include "ui/UConstantesKym.h"
 #include "ui/UMensagemGenerica3.h"
@@ -22,8 +16,11 @@
 #include "ui/UPreAtendimento.h"
 #include "ui/UPreAtendimentoFuncionalidade.h"
 #include "util/Mensagens.h"
-#include "util/Texto.h"
 #include "util/util.h"
+#include "widgets/TDBEdit.h"
+#include "widgets/TGradeDados.h"
+#include "widgets/TModeloTabela.h"
+#include "widgets/TTarefaSegundoPlano.h"
 
 #include <QAbstractEventDispatcher>
 #include <QAction>
@@ -39,13 +36,9 @@
 #include <QStatusBar>
 #include <QToolTip>
 #include <algorithm>
-#include <climits>
-#include <cmath>
-#include <cstdio>
 
 namespace {
 
-const char* const ProdutoNaoLocalizado = "PRODUTO NÃO LOCALIZADO";
 const char* const TituloInformacao = "Informação...";
 const char* const HintAlertaAutorizacao
     = "Autorização encontrada em sua base de dados.\r\nCaso queira utiliza o botão \"Recuperar Produtos\" para "
@@ -53,32 +46,6 @@ const char* const HintAlertaAutorizacao
 constexpr int CorTitulosPadrao = 0x804000;
 constexpr int ColunaQuantidade = 2;
 constexpr int ColunaQuantidadeApresentacao = 3;
-
-// Runs an event handler; a failure goes to the application's error display instead of ending the program.
-template <class F> void Proteger(F&& f)
-{
-    try {
-        f();
-    } catch (const std::exception& e) {
-        TAplicacao::MostrarExcecao(e);
-    }
-}
-
-// Runs `f` when the scope is left, however it is left.
-template <class F> class TAoSair
-{
-public:
-    explicit TAoSair(F f)
-        : FAcao(std::move(f))
-    {
-    }
-    ~TAoSair() { FAcao(); }
-    TAoSair(const TAoSair&) = delete;
-    TAoSair& operator=(const TAoSair&) = delete;
-
-private:
-    F FAcao;
-};
 
 QString Q(const std::string& texto)
 {
@@ -106,13 +73,6 @@ QFont Fonte(const QFont& base, int pixels, bool negrito, bool italico)
     return f;
 }
 
-// Quantities are added up and multiplied in a wider type and kept within the range of the integer fields,
-// so that no sum or product of what the operator typed wraps around.
-int Limitar(long long valor)
-{
-    return static_cast<int>(std::clamp(valor, static_cast<long long>(INT_MIN), static_cast<long long>(INT_MAX)));
-}
-
 // Binds a button to an action the way an action list does: caption, hint and enabling follow the action,
 // and a click executes it.
 void VincularAcao(QPushButton* botao, QAction* acao)
@@ -127,348 +87,121 @@ void VincularAcao(QPushButton* botao, QAction* acao)
     QObject::connect(botao, &QPushButton::clicked, acao, &QAction::trigger);
 }
 
-// A quantity the service reported, cut to its whole part and written in decimal. The reply is outside input:
-// a value no integer holds is still written out, never converted.
-std::string ParteInteira(double valor)
-{
-    if (std::isnan(valor))
-        return "NaN";
-    if (std::isinf(valor))
-        return valor > 0 ? "INF" : "-INF";
-    const double inteira = std::trunc(valor);
-    if (std::fabs(inteira) < 9.0e18)
-        return std::to_string(static_cast<long long>(inteira));
-    char texto[400];
-    std::snprintf(texto, sizeof texto, "%.0f", inteira);
-    return texto;
-}
-
-IParamMsg NovaMensagem(const std::string& titulo, TTipoMensagem tipo)
-{
-    auto param = std::make_shared<TParamMsg>();
-    param->SetTitulo(titulo);
-    param->SetTipo(tipo);
-    return param;
-}
-
 } // namespace
-
-std::function<void(TTransporteHttps&)> TFMainCancelarFP::AjustarTransporte;
 
 // ---------------------------------------------------------------- creation
 
-TFMainCancelarFP::TFMainCancelarFP(QWidget* parent)
+TFMainCancelarFP::TFMainCancelarFP(std::unique_ptr<IServicoEstorno> servico, QWidget* parent)
     : QWidget(parent)
+    , FServico(servico ? std::move(servico) : std::make_unique<TServicoEstorno>())
+    , FCancelamento(FConsultas, *FServico, *this)
+    , FUi(std::make_unique<Ui::FMainCancelarFP>())
 {
-    setObjectName("FMainCancelarFP");
     setWindowFlags(Qt::Window | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowMinimizeButtonHint
         | Qt::WindowCloseButtonHint | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
     setFixedSize(LarguraCliente, AlturaCliente);
     QFont fonte("Arial");
     fonte.setPointSize(9);
     setFont(fonte);
-    CriarTabelas();
+    FModeloProdutos = std::make_unique<TModeloTabela>(FCancelamento.cdsProdutos());
+    FModeloProdutos->AdicionarColuna("BARRAS", "Barras", 97, false);
+    FModeloProdutos->AdicionarColuna("PRODUTO", "Produto", 230, false);
+    FModeloProdutos->AdicionarColuna("QUANTIDADE", "Qtde", 32, true);
+    FModeloProdutos->AdicionarColuna("QUANTIDADE_APRESENTACAO", "Qtde Apres.", 67, true);
+    FModeloProdutos->AdicionarColuna("QUANTIDADE_DEVOLVER", "Qtde Cancelar", 86, false);
     CriarComponentes();
     qApp->installEventFilter(this);
     // Idle time: the action list brings its enabling rules and the status bar up to date.
     connect(QAbstractEventDispatcher::instance(), &QAbstractEventDispatcher::aboutToBlock, this,
         [this] { Proteger([this] { OpcoesListUpdate(); }); });
     // A failure while the window is being built is shown, and the window still opens.
-    try {
-        FormCreate();
-    } catch (const std::exception& e) {
-        TAplicacao::MostrarExcecao(e);
-    }
+    Proteger([this] { FormCreate(); });
 }
 
 TFMainCancelarFP::~TFMainCancelarFP()
 {
     qApp->removeEventFilter(this);
-    // The tables go before the controls do: from here on no control may call back into the form.
-    gridProdutos->disconnect(this);
-    gridProdutos->AoDesenharCelula = nullptr;
-}
-
-void TFMainCancelarFP::CriarTabelas()
-{
-    cdsAutorizacao = std::make_unique<TTabelaMemoria>("cdsAutorizacao");
-    cdsAutorizacao->AdicionarCampo("USUARIO_ID", TTipoCampoTabela::Inteiro);
-    cdsAutorizacao->AdicionarCampo("USUARIO_NOME", TTipoCampoTabela::Texto, 60);
-    cdsAutorizacao->AdicionarCampo("USUARIO_INCONSISTENCIA", TTipoCampoTabela::Texto, 255);
-    cdsAutorizacao->AdicionarCampo("AUTORIZACAO", TTipoCampoTabela::Texto, 20);
-    cdsAutorizacao->AdicionarCampo("AUTORIZACAO_BANCO_DADOS", TTipoCampoTabela::Texto, 20);
-    cdsAutorizacao->FieldByName("USUARIO_ID").AoDefinirTexto = [this](TCampoTabela& campo, const std::string& texto) {
-        return cdsAutorizacaoUSUARIO_IDSetText(campo, texto);
-    };
-    cdsAutorizacao->FieldByName("AUTORIZACAO").AoDefinirTexto = [this](TCampoTabela& campo, const std::string& texto) {
-        return cdsAutorizacaoAUTORIZACAOSetText(campo, texto);
-    };
-    // A header change that was not taken leaves the former values, and their state, on the screen.
-    cdsAutorizacao->AfterCancel = [this](TTabelaMemoria&) { AtualizarEstado(); };
-
-    cdsProdutos = std::make_unique<TTabelaMemoria>("cdsProdutos");
-    cdsProdutos->AdicionarCampo("BARRAS", TTipoCampoTabela::Texto, 13);
-    cdsProdutos->AdicionarCampo("PRODUTO", TTipoCampoTabela::Texto, 60);
-    cdsProdutos->AdicionarCampo("QUANTIDADE", TTipoCampoTabela::Inteiro);
-    cdsProdutos->AdicionarCampo("QUANTIDADE_APRESENTACAO", TTipoCampoTabela::Inteiro);
-    cdsProdutos->AdicionarCampo("QUANTIDADE_DEVOLVER", TTipoCampoTabela::Inteiro);
-    cdsProdutos->IndexarCampo("BARRAS");
-    // The operator neither adds nor deletes rows with the grid's own keys; the screen's own appends and
-    // deletes lift these refusals while they run.
-    cdsProdutos->RecusarInclusao = true;
-    cdsProdutos->RecusarExclusao = true;
-    cdsProdutos->BeforePost = [this](TTabelaMemoria&) { cdsProdutosBeforePost(); };
-    cdsProdutos->AfterPost = [this](TTabelaMemoria&) { cdsProdutosAfterPost(); };
-    cdsProdutos->BeforeDelete = [this](TTabelaMemoria&) { cdsProdutosBeforeDelete(); };
-    cdsProdutos->AfterDelete = [this](TTabelaMemoria&) { cdsProdutosAfterDelete(); };
-    cdsProdutos->FieldByName("QUANTIDADE").AoDefinirTexto
-        = [this](TCampoTabela& campo, const std::string& texto) { return cdsProdutosQUANTIDADESetText(campo, texto); };
-    cdsProdutos->FieldByName("QUANTIDADE_APRESENTACAO").AoDefinirTexto
-        = [this](TCampoTabela& campo, const std::string& texto) {
-              return cdsProdutosQUANTIDADE_APRESENTACAOSetText(campo, texto);
-          };
-
-    FModeloProdutos = std::make_unique<TModeloTabela>(*cdsProdutos);
-    FModeloProdutos->AdicionarColuna("BARRAS", "Barras", 97, false);
-    FModeloProdutos->AdicionarColuna("PRODUTO", "Produto", 230, false);
-    FModeloProdutos->AdicionarColuna("QUANTIDADE", "Qtde", 32, true);
-    FModeloProdutos->AdicionarColuna("QUANTIDADE_APRESENTACAO", "Qtde Apres.", 67, true);
-    FModeloProdutos->AdicionarColuna("QUANTIDADE_DEVOLVER", "Qtde Cancelar", 86, false);
+    // The document goes before the controls do: from here on no control may call back into the form.
+    FUi->gridProdutos->disconnect(this);
+    FUi->gridProdutos->AoDesenharCelula = nullptr;
 }
 
 void TFMainCancelarFP::CriarComponentes()
 {
+    FUi->setupUi(this);
+    // What the form file cannot say: fonts in pixels, pictures, colours taken from elsewhere, bindings.
     const QFont fonte = font();
-    auto rotulo = [](QWidget* pai, const char* nome, const QString& texto, const QRect& r) {
-        auto* l = new QLabel(texto, pai);
-        l->setObjectName(nome);
-        l->setGeometry(r);
-        return l;
-    };
-    auto acao = [this](const char* nome, const QString& texto, const QString& dica) {
-        auto* a = new QAction(texto, this);
-        a->setObjectName(nome);
-        a->setToolTip(dica);
-        a->setStatusTip(dica);
-        return a;
-    };
-
-    // --- action list OpcoesList
-    ExibirInconsistenciaUsuarioAction
-        = acao("ExibirInconsistenciaUsuarioAction", "Exibir &Inconsistência", "Exibir Inconsistência do usuário");
-    AdicionarProdutoAction = acao("AdicionarProdutoAction", "+", "Adicionar produto");
-    RecuperarAutorizacaoAction
-        = acao("RecuperarAutorizacaoAction", "&Recuperar Produtos", "Recuperar os produtos da autorização.");
-    EnviarCancelamentoAction
-        = acao("EnviarCancelamentoAction", "&Enviar Cancelamento", "Enviar Cancelamento ao Farmácia Popular");
-    UltimoRetornoEnvioAction
-        = acao("UltimoRetornoEnvioAction", "E&xibir último retorno de envio", "Exibir último retorno de envio");
-    for (QAction* a : {ExibirInconsistenciaUsuarioAction, AdicionarProdutoAction, RecuperarAutorizacaoAction,
-             EnviarCancelamentoAction, UltimoRetornoEnvioAction})
-        a->setEnabled(false);
-    connect(ExibirInconsistenciaUsuarioAction, &QAction::triggered, this, [this] {
-        ExecutarAcao(ExibirInconsistenciaUsuarioAction, &TFMainCancelarFP::ExibirInconsistenciaUsuarioActionExecute);
-    });
-    connect(AdicionarProdutoAction, &QAction::triggered, this,
-        [this] { ExecutarAcao(AdicionarProdutoAction, &TFMainCancelarFP::AdicionarProdutoActionExecute); });
-    connect(RecuperarAutorizacaoAction, &QAction::triggered, this,
-        [this] { ExecutarAcao(RecuperarAutorizacaoAction, &TFMainCancelarFP::RecuperarAutorizacaoActionExecute); });
-    connect(EnviarCancelamentoAction, &QAction::triggered, this,
-        [this] { ExecutarAcao(EnviarCancelamentoAction, &TFMainCancelarFP::EnviarCancelamentoActionExecute); });
-    connect(UltimoRetornoEnvioAction, &QAction::triggered, this,
-        [this] { ExecutarAcao(UltimoRetornoEnvioAction, &TFMainCancelarFP::UltimoRetornoEnvioActionExecute); });
-
-    // --- title
-    TituloLabel = rotulo(this, "TituloLabel", "Cancelar Vendas Farmácia Popular", QRect(10, 4, 190, 46));
-    TituloLabel->setFont(Fonte(fonte, 19, true, false));
-    TituloLabel->setWordWrap(true);
-    TituloLabel->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
-
-    // Group boxes with their caption on the frame line.
-    const QString estiloGrupo = "QGroupBox { border: 1px solid #a0a0a0; border-radius: 2px; margin-top: 7px; }"
-                                "QGroupBox::title { subcontrol-origin: margin; left: 7px; padding: 0px; }";
-
-    // --- header of the cancellation
-    grpAutorizacao = new QGroupBox(" Autorização ", this);
-    grpAutorizacao->setObjectName("grpAutorizacao");
-    grpAutorizacao->setGeometry(10, 52, 560, 81);
-    grpAutorizacao->setStyleSheet(estiloGrupo);
-
-    lblUsuario = rotulo(grpAutorizacao, "lblUsuario", "&Usuário:", QRect(10, 21, 90, 15));
-    DBUsuarioId = new TDBEdit(grpAutorizacao);
-    DBUsuarioId->setObjectName("DBUsuarioId");
-    DBUsuarioId->setGeometry(104, 18, 50, 21);
-    DBUsuarioId->Vincular(*cdsAutorizacao, "USUARIO_ID");
-    lblUsuario->setBuddy(DBUsuarioId);
-
-    DBUsuarioNome = new TDBEdit(grpAutorizacao);
-    DBUsuarioNome->setObjectName("DBUsuarioNome");
-    DBUsuarioNome->setGeometry(159, 18, 184, 21);
-    DBUsuarioNome->Vincular(*cdsAutorizacao, "USUARIO_NOME");
-    DBUsuarioNome->setReadOnly(true);
-    DBUsuarioNome->setFocusPolicy(Qt::ClickFocus);
-    DBUsuarioNome->setToolTip("Usuário do Sistema Quor KYM cadastrado na Farmácia Popular");
-    QPalette paletaSomenteLeitura = DBUsuarioNome->palette();
+    FUi->TituloLabel->setFont(Fonte(fonte, 19, true, false));
+    for (QPushButton* b : {FUi->btnInconsistenciaUsuario, FUi->btnRecuperarAutorizacao})
+        b->setFont(Fonte(fonte, 11, false, true));
+    QPalette paletaSomenteLeitura = FUi->DBUsuarioNome->palette();
     paletaSomenteLeitura.setColor(QPalette::Base, paletaSomenteLeitura.color(QPalette::Button));
-    DBUsuarioNome->setPalette(paletaSomenteLeitura);
-
-    const QFont fonteBotaoPlano = Fonte(fonte, 11, false, true);
-    imgInconsistenciaUsuario = rotulo(grpAutorizacao, "imgInconsistenciaUsuario", "", QRect(349, 19, 18, 18));
-    imgInconsistenciaUsuario->setPixmap(ImagemQt::PixmapDeTexto(Imagens::Aviso18));
-    imgInconsistenciaUsuario->setCursor(Qt::PointingHandCursor);
-    imgInconsistenciaUsuario->hide();
-    btnInconsistenciaUsuario = new QPushButton(grpAutorizacao);
-    btnInconsistenciaUsuario->setObjectName("btnInconsistenciaUsuario");
-    btnInconsistenciaUsuario->setGeometry(369, 19, 130, 18);
-    btnInconsistenciaUsuario->setFlat(true);
-    btnInconsistenciaUsuario->setFont(fonteBotaoPlano);
-    btnInconsistenciaUsuario->setFocusPolicy(Qt::NoFocus);
-    btnInconsistenciaUsuario->hide();
-    VincularAcao(btnInconsistenciaUsuario, ExibirInconsistenciaUsuarioAction);
-
-    lblAutorizacao = rotulo(grpAutorizacao, "lblAutorizacao", "Nº &Autorização:", QRect(10, 50, 92, 15));
-    DBAutorizacao = new TDBEdit(grpAutorizacao);
-    DBAutorizacao->setObjectName("DBAutorizacao");
-    DBAutorizacao->setGeometry(104, 47, 239, 21);
-    DBAutorizacao->Vincular(*cdsAutorizacao, "AUTORIZACAO");
-    DBAutorizacao->setToolTip("Autorização da Farmácia Popular");
-    lblAutorizacao->setBuddy(DBAutorizacao);
-
-    imgAlertaAutorizacao = rotulo(grpAutorizacao, "imgAlertaAutorizacao", "", QRect(349, 48, 18, 18));
-    imgAlertaAutorizacao->setPixmap(ImagemQt::PixmapDeTexto(Imagens::Alerta18));
-    imgAlertaAutorizacao->setCursor(Qt::PointingHandCursor);
-    imgAlertaAutorizacao->setToolTip(TextoDica(HintAlertaAutorizacao));
-    imgAlertaAutorizacao->hide();
-    btnRecuperarAutorizacao = new QPushButton(grpAutorizacao);
-    btnRecuperarAutorizacao->setObjectName("btnRecuperarAutorizacao");
-    btnRecuperarAutorizacao->setGeometry(369, 48, 130, 18);
-    btnRecuperarAutorizacao->setFlat(true);
-    btnRecuperarAutorizacao->setFont(fonteBotaoPlano);
-    btnRecuperarAutorizacao->setFocusPolicy(Qt::NoFocus);
-    btnRecuperarAutorizacao->hide();
-    VincularAcao(btnRecuperarAutorizacao, RecuperarAutorizacaoAction);
-
-    // --- products
-    grpProdutos = new QGroupBox(" Produtos ", this);
-    grpProdutos->setObjectName("grpProdutos");
-    grpProdutos->setGeometry(10, 136, 560, 317);
-    grpProdutos->setStyleSheet(estiloGrupo);
-
-    lblBarras = rotulo(grpProdutos, "lblBarras", "&Barras", QRect(10, 23, 40, 15));
-    EditBarras = new QLineEdit(grpProdutos);
-    EditBarras->setObjectName("EditBarras");
-    EditBarras->setGeometry(52, 20, 327, 21);
-    EditBarras->setMaxLength(13);
-    EditBarras->setToolTip("Informe o barras do medicamento a cancelar");
-    lblBarras->setBuddy(EditBarras);
-
-    lblQuantidade = rotulo(grpProdutos, "lblQuantidade", "&Quantidade", QRect(388, 23, 64, 15));
-    EditQtde = new QLineEdit("1", grpProdutos);
-    EditQtde->setObjectName("EditQtde");
-    EditQtde->setGeometry(455, 20, 64, 21);
-    EditQtde->setMaxLength(7);
-    EditQtde->setToolTip("Quantidade a cancelar");
-    lblQuantidade->setBuddy(EditQtde);
-
-    btnAdicionarProduto = new QPushButton(grpProdutos);
-    btnAdicionarProduto->setObjectName("btnAdicionarProduto");
-    btnAdicionarProduto->setGeometry(523, 19, 23, 22);
-    btnAdicionarProduto->setFocusPolicy(Qt::NoFocus);
-    VincularAcao(btnAdicionarProduto, AdicionarProdutoAction);
-
-    lblBarrasInvalido = rotulo(grpProdutos, "lblBarrasInvalido", "Barras Inválido", QRect(52, 42, 150, 15));
-    lblBarrasInvalido->setFont(Fonte(fonte, 0, false, true));
-    lblBarrasInvalido->setStyleSheet("color: red;");
-    lblBarrasInvalido->hide();
-
-    lblInformacao = rotulo(grpProdutos, "lblInformacao",
-        "Os produtos listados nesta grade serão enviados no cancelamento", QRect(10, 60, 420, 15));
-    lblInformacao->setFont(Fonte(fonte, 0, true, false));
-    lblCamposAlteraveis = rotulo(grpProdutos, "lblCamposAlteraveis", "Campos alteráveis", QRect(432, 60, 100, 15));
-    lblCamposAlteraveis->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    shpCamposAlteraveis = rotulo(grpProdutos, "shpCamposAlteraveis", "", QRect(538, 61, 12, 12));
-    shpCamposAlteraveis->setStyleSheet(
+    FUi->DBUsuarioNome->setPalette(paletaSomenteLeitura);
+    FUi->imgInconsistenciaUsuario->setPixmap(ImagemQt::PixmapDeTexto(Imagens::Aviso18));
+    FUi->imgAlertaAutorizacao->setPixmap(ImagemQt::PixmapDeTexto(Imagens::Alerta18));
+    FUi->imgAlertaAutorizacao->setToolTip(TextoDica(HintAlertaAutorizacao));
+    FUi->shpCamposAlteraveis->setStyleSheet(
         QString("background-color: %1; border: 1px solid black;").arg(TColorGrid::Cor(TColorGrid::CorEditavel).name()));
-
-    gridProdutos = new TGradeDados(grpProdutos);
-    gridProdutos->setObjectName("gridProdutos");
-    gridProdutos->setGeometry(10, 78, 540, 190);
-    gridProdutos->DefinirModelo(FModeloProdutos.get());
-    gridProdutos->DefinirCorTitulos(TColorGrid::Cor(CorTitulosPadrao));
-    gridProdutos->AoDesenharCelula
-        = [this](QPainter& canvas, const QRect& r, const QModelIndex& celula, bool selecionada) {
-              GridProdutosDrawColumnCell(canvas, r, celula, selecionada);
-          };
-    connect(gridProdutos, &TGradeDados::Saiu, this, [this] { Proteger([this] { gridProdutosExit(); }); });
-    connect(gridProdutos, &TGradeDados::MouseSobreColuna, this,
-        [this](int coluna, const QPoint& p) { Proteger([&] { gridProdutosMouseMove(coluna, p); }); });
-
-    // Legend strip: deleting on the left, then the meaning of "Qtde Apres." on a line of its own.
-    LabelExcluir = rotulo(grpProdutos, "LabelExcluir", "Excluir Produto", QRect(10, 273, 82, 15));
-    LabelExcluirSinal = rotulo(grpProdutos, "LabelExcluirSinal", "(-)", QRect(95, 273, 16, 15));
-    LabelExcluirSinal->setFont(Fonte(fonte, 0, true, false));
-    for (QLabel* l : {LabelExcluir, LabelExcluirSinal})
-        l->setCursor(Qt::PointingHandCursor);
-    lblQtdeApres = rotulo(grpProdutos, "lblQtdeApres", "Qtde Apres: ", QRect(10, 291, 73, 15));
-    lblQtdeApres->setFont(Fonte(fonte, 0, true, false));
-    lblQtdeApresDescricao = rotulo(grpProdutos, "lblQtdeApresDescricao",
-        "Quantidade em Comprimidos/mL/Und. de cada Cartela/Frasco/Ampola ou Pacote.", QRect(83, 291, 460, 15));
-
-    // --- bottom row
-    btnEnviarCancelamento = new QPushButton(this);
-    btnEnviarCancelamento->setObjectName("btnEnviarCancelamento");
-    btnEnviarCancelamento->setGeometry(10, 460, 140, 25);
-    VincularAcao(btnEnviarCancelamento, EnviarCancelamentoAction);
-    btnUltimoEnvio = new QPushButton(this);
-    btnUltimoEnvio->setObjectName("btnUltimoEnvio");
-    btnUltimoEnvio->setGeometry(155, 460, 172, 25);
-    VincularAcao(btnUltimoEnvio, UltimoRetornoEnvioAction);
-    btnFechar = new QPushButton("&Fechar", this);
-    btnFechar->setObjectName("btnFechar");
-    btnFechar->setGeometry(495, 460, 75, 25);
-    btnFechar->setToolTip("Fechar");
-    btnFechar->setFocusPolicy(Qt::ClickFocus);
-    connect(btnFechar, &QPushButton::clicked, this, [this] { Proteger([this] { btnFecharClick(); }); });
-
-    StatusBar = new QStatusBar(this);
-    StatusBar->setObjectName("StatusBar");
-    StatusBar->setSizeGripEnabled(false);
-    StatusBar->setGeometry(0, AlturaCliente - 20, LarguraCliente, 20);
-    PainelStatus = new QLabel(StatusBar);
+    PainelStatus = new QLabel(FUi->StatusBar);
     PainelStatus->setObjectName("PainelStatus");
     PainelStatus->setFixedWidth(200);
     PainelStatus->setFrameStyle(QFrame::StyledPanel | QFrame::Sunken);
-    StatusBar->addWidget(PainelStatus);
+    FUi->StatusBar->addWidget(PainelStatus);
 
-    // --- digit-only edits
-    for (QLineEdit* e : {static_cast<QLineEdit*>(DBAutorizacao), EditBarras, EditQtde})
+    FUi->DBUsuarioId->Vincular(FCancelamento.cdsAutorizacao(), "USUARIO_ID");
+    FUi->DBUsuarioNome->Vincular(FCancelamento.cdsAutorizacao(), "USUARIO_NOME");
+    FUi->DBAutorizacao->Vincular(FCancelamento.cdsAutorizacao(), "AUTORIZACAO");
+    FUi->gridProdutos->DefinirModelo(FModeloProdutos.get());
+    FUi->gridProdutos->DefinirCorTitulos(TColorGrid::Cor(CorTitulosPadrao));
+    FUi->gridProdutos->AoDesenharCelula
+        = [this](QPainter& canvas, const QRect& r, const QModelIndex& celula, bool selecionada) {
+              GridProdutosDrawColumnCell(canvas, r, celula, selecionada);
+          };
+    connect(FUi->gridProdutos, &TGradeDados::Saiu, this, [this] { Proteger([this] { gridProdutosExit(); }); });
+    connect(FUi->gridProdutos, &TGradeDados::MouseSobreColuna, this,
+        [this](int coluna, const QPoint& p) { Proteger([&] { gridProdutosMouseMove(coluna, p); }); });
+
+    // --- action list OpcoesList, with the buttons bound to it
+    VincularAcao(FUi->btnInconsistenciaUsuario, FUi->ExibirInconsistenciaUsuarioAction);
+    VincularAcao(FUi->btnRecuperarAutorizacao, FUi->RecuperarAutorizacaoAction);
+    VincularAcao(FUi->btnAdicionarProduto, FUi->AdicionarProdutoAction);
+    VincularAcao(FUi->btnEnviarCancelamento, FUi->EnviarCancelamentoAction);
+    VincularAcao(FUi->btnUltimoEnvio, FUi->UltimoRetornoEnvioAction);
+    connect(FUi->ExibirInconsistenciaUsuarioAction, &QAction::triggered, this, [this] {
+        ExecutarAcao(FUi->ExibirInconsistenciaUsuarioAction, [this] { Avisar(FCancelamento.Inconsistencia()); });
+    });
+    connect(FUi->AdicionarProdutoAction, &QAction::triggered, this,
+        [this] { ExecutarAcao(FUi->AdicionarProdutoAction, [this] { AdicionarProdutoActionExecute(); }); });
+    connect(FUi->RecuperarAutorizacaoAction, &QAction::triggered, this,
+        [this] { ExecutarAcao(FUi->RecuperarAutorizacaoAction, [this] { FCancelamento.RecuperarProdutos(); }); });
+    // The send judges its enabling itself, once what is pending on the screen has been taken. Its button takes
+    // no focus on a click, so that a pending edit is taken by the send (which stops when that changes the
+    // screen) and not, unseen, by the focus change.
+    connect(FUi->EnviarCancelamentoAction, &QAction::triggered, this,
+        [this] { Proteger([this] { EnviarCancelamentoActionExecute(); }); });
+    connect(FUi->UltimoRetornoEnvioAction, &QAction::triggered, this,
+        [this] { ExecutarAcao(FUi->UltimoRetornoEnvioAction, [this] { UltimoRetornoEnvioActionExecute(); }); });
+    connect(FUi->btnFechar, &QPushButton::clicked, this, &QWidget::close);
+
+    for (QLineEdit* e : {static_cast<QLineEdit*>(FUi->DBAutorizacao), FUi->EditBarras, FUi->EditQtde})
         connect(e, &QLineEdit::textChanged, this, [this, e] { EditSoNumeroChange(e); });
-
-    setTabOrder(DBUsuarioId, DBAutorizacao);
-    setTabOrder(DBAutorizacao, EditBarras);
-    setTabOrder(EditBarras, EditQtde);
-    setTabOrder(EditQtde, gridProdutos);
-    setTabOrder(gridProdutos, btnEnviarCancelamento);
-    setTabOrder(btnEnviarCancelamento, btnUltimoEnvio);
-
     // Mouse moves reach every control, for the column hints and the status bar.
-    setMouseTracking(true);
     for (QWidget* w : findChildren<QWidget*>())
         w->setMouseTracking(true);
 }
 
 void TFMainCancelarFP::FormCreate()
 {
-    FFilial = TFilial();
-    TCancelaFPDao::CarregarFilial(TConfigSistemaKYM::FilialIdInteiro(), FFilial);
-    setWindowTitle(Q(S(windowTitle()) + " Filial: " + FFilial.Nome + " - CNPJ: " + FFilial.Cgc));
+    FCancelamento.CarregarFilial(TConfigSistemaKYM::FilialIdInteiro());
+    const TFilial& filial = FCancelamento.Filial();
+    setWindowTitle(Q(S(windowTitle()) + " Filial: " + filial.Nome + " - CNPJ: " + filial.Cgc));
     FUltimaColunaHint = -1;
-    DBUsuarioId->setToolTip(
+    FUi->DBUsuarioId->setToolTip(
         Q("Usuário do Sistema " + TConstantesKymClass::NomeSistema() + " cadastrado na Farmácia Popular"));
     // A negative value names a colour of the desktop scheme of the other system, which has no meaning here.
     const int cor = TIniFile(TConfigSistemaKYM::ArquivoIni()).ReadInteger("venda", "cor", CorTitulosPadrao);
-    gridProdutos->DefinirCorTitulos(TColorGrid::Cor(cor >= 0 ? cor : CorTitulosPadrao));
-    AtualizarEstado();
+    FUi->gridProdutos->DefinirCorTitulos(TColorGrid::Cor(cor >= 0 ? cor : CorTitulosPadrao));
+    EstadoAlterado();
     FFuncionalidade = new TPreAtendimentoFuncionalidade(this, iaTexto, 0, 5, 10);
     FFuncionalidade->SetContexto("Cancelar Farmácia Popular");
     FFuncionalidade->AbrirAtendimentoAoClicar();
@@ -485,41 +218,60 @@ void TFMainCancelarFP::showEvent(QShowEvent* evento)
     }
 }
 
-// ---------------------------------------------------------------- state
+// ---------------------------------------------------------------- what the document asks
 
-void TFMainCancelarFP::AtualizarEstado()
+void TFMainCancelarFP::EstadoAlterado()
 {
-    const std::string inconsistencia = cdsAutorizacao->FieldByName("USUARIO_INCONSISTENCIA").AsString();
+    const std::string inconsistencia = FCancelamento.Inconsistencia();
     const bool haInconsistencia = !inconsistencia.empty();
-    ExibirInconsistenciaUsuarioAction->setEnabled(haInconsistencia);
-    imgInconsistenciaUsuario->setVisible(haInconsistencia);
-    btnInconsistenciaUsuario->setVisible(haInconsistencia);
-    imgInconsistenciaUsuario->setToolTip(TextoDica(inconsistencia));
+    FUi->ExibirInconsistenciaUsuarioAction->setEnabled(haInconsistencia);
+    FUi->imgInconsistenciaUsuario->setVisible(haInconsistencia);
+    FUi->btnInconsistenciaUsuario->setVisible(haInconsistencia);
+    FUi->imgInconsistenciaUsuario->setToolTip(TextoDica(inconsistencia));
 
-    const bool vendaLocal = !cdsAutorizacao->FieldByName("AUTORIZACAO_BANCO_DADOS").AsString().empty();
-    RecuperarAutorizacaoAction->setEnabled(vendaLocal);
-    imgAlertaAutorizacao->setVisible(vendaLocal);
-    btnRecuperarAutorizacao->setVisible(vendaLocal);
+    const bool vendaLocal = FCancelamento.VendaLocal();
+    FUi->RecuperarAutorizacaoAction->setEnabled(vendaLocal);
+    FUi->imgAlertaAutorizacao->setVisible(vendaLocal);
+    FUi->btnRecuperarAutorizacao->setVisible(vendaLocal);
 
-    EnviarCancelamentoAction->setEnabled(cdsAutorizacao->FieldByName("USUARIO_ID").AsInteger() > 0
-        && !cdsAutorizacao->FieldByName("AUTORIZACAO").AsString().empty() && !cdsProdutos->IsEmpty()
-        && ExisteProdutoACancelar());
+    FUi->EnviarCancelamentoAction->setEnabled(FCancelamento.PodeEnviar());
 }
 
-bool TFMainCancelarFP::ExisteProdutoACancelar() const
+void TFMainCancelarFP::Informar(const std::string& texto, const std::string& titulo)
 {
-    return FProdutosACancelar > 0;
+    ::Informar(texto, titulo);
 }
+
+bool TFMainCancelarFP::Confirmar(const std::string& texto, const std::string& titulo)
+{
+    return ::Confirmar(texto, false, titulo);
+}
+
+void TFMainCancelarFP::InicioEspera(const std::string& status)
+{
+    FStatusAntesEspera = PainelStatus->text();
+    PainelStatus->setText(Q(status));
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    // The status text is painted before the look-up blocks.
+    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+}
+
+void TFMainCancelarFP::FimEspera()
+{
+    QApplication::restoreOverrideCursor();
+    PainelStatus->setText(FStatusAntesEspera);
+}
+
+// ---------------------------------------------------------------- idle updates and actions
 
 void TFMainCancelarFP::OpcoesListUpdate()
 {
-    const std::string barras = Texto::Trim(S(EditBarras->text()));
-    const std::size_t tamanho = Texto::ContarCaracteres(barras);
-    const bool invalido = (tamanho >= 1 && tamanho <= 12) || (tamanho == 13 && !TCancelaFPUtil::BarrasValido(barras));
-    if (lblBarrasInvalido->isHidden() == invalido)
-        lblBarrasInvalido->setVisible(invalido);
-    AdicionarProdutoAction->setEnabled(tamanho == 13 && !invalido);
-    UltimoRetornoEnvioAction->setEnabled(!FUltimoErroEnvio.empty() || FUltimoRetorno != nullptr);
+    const std::string barras = S(FUi->EditBarras->text());
+    const bool invalido = TCancelamento::BarrasInvalido(barras);
+    if (FUi->lblBarrasInvalido->isHidden() == invalido)
+        FUi->lblBarrasInvalido->setVisible(invalido);
+    FUi->AdicionarProdutoAction->setEnabled(TCancelamento::PodeAdicionarBarras(barras));
+    FUi->UltimoRetornoEnvioAction->setEnabled(FCancelamento.HaUltimoRetorno());
     AtualizarBarraStatus();
 }
 
@@ -541,377 +293,83 @@ void TFMainCancelarFP::AtualizarBarraStatus()
         PainelStatus->setText(texto);
 }
 
-void TFMainCancelarFP::ExecutarAcao(QAction* acao, void (TFMainCancelarFP::*handler)())
+void TFMainCancelarFP::ExecutarAcao(QAction* acao, const std::function<void()>& executar)
 {
     Proteger([&] {
-        if (acao == AdicionarProdutoAction || acao == UltimoRetornoEnvioAction)
+        if (acao == FUi->AdicionarProdutoAction || acao == FUi->UltimoRetornoEnvioAction)
             OpcoesListUpdate();
         else
-            AtualizarEstado();
+            EstadoAlterado();
         if (acao->isEnabled())
-            (this->*handler)();
+            executar();
     });
 }
 
-// ---------------------------------------------------------------- operator
-
-bool TFMainCancelarFP::cdsAutorizacaoUSUARIO_IDSetText(TCampoTabela& campo, const std::string& texto)
+void TFMainCancelarFP::AdicionarProdutoActionExecute()
 {
-    TTabelaMemoria& t = *cdsAutorizacao;
-    const std::string digitado = Texto::Trim(texto);
-    if (digitado.empty()) {
-        campo.Clear();
-        t.FieldByName("USUARIO_NOME").SetAsString("");
-        t.FieldByName("USUARIO_INCONSISTENCIA").SetAsString("");
-        AtualizarEstado();
-        return true;
-    }
-    const int numero = Texto::StrToIntDef(digitado, 0);
-    const auto usuario = TCancelaFPDao::ConsultarUsuario(numero);
-    if (usuario->IsEmpty()) {
-        Informar("Usuário inválido.", TituloInformacao);
-        return false;
-    }
-    if (Texto::IguaisSemCaixa(usuario->FieldByName("status").AsString(), "N")) {
-        Informar("Usuário inativo.", TituloInformacao);
-        return false;
-    }
-    campo.SetAsInteger(numero);
-    t.FieldByName("USUARIO_NOME").SetAsString(usuario->FieldByName("nome").AsString());
-    t.FieldByName("USUARIO_INCONSISTENCIA")
-        .SetAsString(MontarInconsistenciaUsuario(
-            usuario->FieldByName("cpf").AsString(), usuario->FieldByName("senha_fp").AsString()));
-    AtualizarEstado();
-    return true;
-}
-
-std::string TFMainCancelarFP::MontarInconsistenciaUsuario(const std::string& cpf, const std::string& senhaFp) const
-{
-    const std::string sistema = TConstantesKymClass::NomeSistema();
-    std::string texto;
-    auto acrescentar = [&texto](const std::string& mensagem) {
-        if (!texto.empty())
-            texto += "\r\n";
-        texto += mensagem;
-    };
-    if (Texto::Trim(cpf).empty())
-        acrescentar("Campo \"CPF\" não informado no Sistema " + sistema + ".");
-    else if (!CPFValido(SomenteNumeros(cpf), true))
-        acrescentar("Campo \"CPF\" inválido no Sistema " + sistema + ".");
-    if (Texto::Trim(senhaFp).empty())
-        acrescentar("Campo \"Senha Farm. Pop.\" não informado no Sistema " + sistema + ".");
-    if (!texto.empty())
-        texto += "\r\n\r\nCaso necessite acesse o Sistema " + sistema
-            + " -> Cadastros -> Usuários -> Usuários e faça as correções.";
-    return texto;
-}
-
-bool TFMainCancelarFP::cdsAutorizacaoAUTORIZACAOSetText(TCampoTabela& campo, const std::string& texto)
-{
-    campo.SetAsString(SomenteNumeros(texto));
-    TCampoTabela& banco = cdsAutorizacao->FieldByName("AUTORIZACAO_BANCO_DADOS");
-    banco.SetAsString(TCancelaFPDao::LocalizarAutorizacao(FFilial.Id, campo.AsString()));
-    AtualizarEstado();
-    if (!banco.AsString().empty())
-        RecuperarProdutos();
-    return true;
-}
-
-void TFMainCancelarFP::ExibirInconsistenciaUsuarioActionExecute()
-{
-    Avisar(cdsAutorizacao->FieldByName("USUARIO_INCONSISTENCIA").AsString());
-}
-
-void TFMainCancelarFP::imgInconsistenciaUsuarioClick()
-{
-    ExibirInconsistenciaUsuarioAction->trigger();
+    FCancelamento.AdicionarProdutoDigitado(S(FUi->EditBarras->text()), S(FUi->EditQtde->text()));
+    FUi->EditBarras->clear();
+    FUi->EditQtde->setText("1");
+    FUi->EditBarras->setFocus();
+    FUi->EditBarras->selectAll();
 }
 
 void TFMainCancelarFP::imgAlertaAutorizacaoClick()
 {
-    Informar(HintAlertaAutorizacao, TituloInformacao);
-}
-
-void TFMainCancelarFP::RecuperarAutorizacaoActionExecute()
-{
-    RecuperarProdutos();
-}
-
-void TFMainCancelarFP::RecuperarProdutos()
-{
-    const QString statusAnterior = PainelStatus->text();
-    PainelStatus->setText("   Recuperando produtos. Aguarde...");
-    QApplication::setOverrideCursor(Qt::WaitCursor);
-    const TAoSair restaurar([this, statusAnterior] {
-        QApplication::restoreOverrideCursor();
-        PainelStatus->setText(statusAnterior);
-    });
-    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
-
-    TTabelaMemoria& t = *cdsProdutos;
-    const auto produtos = TCancelaFPDao::ConsultarProdutosAutorizacao(
-        FFilial.Id, cdsAutorizacao->FieldByName("AUTORIZACAO_BANCO_DADOS").AsString());
-    const TTabelaMemoria::TPermitirAlteracoes permitir(t);
-    // The grid follows the loading at the end, on the first row, not row by row.
-    t.DisableControls();
-    const TAoSair descongelar([&t] { t.EnableControls(); });
-    try {
-        if (!produtos->IsEmpty()) {
-            t.EmptyDataSet();
-            FProdutosACancelar = 0;
-        }
-        for (produtos->First(); !produtos->Eof(); produtos->Next()) {
-            const std::string barras = produtos->FieldByName("barras").AsString();
-            if (t.Locate("BARRAS", barras))
-                t.Edit();
-            else
-                t.Append();
-            t.FieldByName("BARRAS").SetAsString(barras);
-            const std::string descricao = produtos->FieldByName("descricao").AsString();
-            t.FieldByName("PRODUTO").SetAsString(descricao.empty() ? ProdutoNaoLocalizado : descricao);
-            t.FieldByName("QUANTIDADE").SetAsInteger(produtos->FieldByName("qtde_autorizada").AsInteger());
-            t.FieldByName("QUANTIDADE_APRESENTACAO")
-                .SetAsInteger(produtos->FieldByName("qtde_apresentacao").AsInteger());
-            t.Post();
-        }
-        t.First();
-    } catch (...) {
-        // A row left half filled would be posted later with whatever it holds.
-        t.Cancel();
-        throw;
-    }
-}
-
-// ---------------------------------------------------------------- products
-
-void TFMainCancelarFP::AdicionarProdutoActionExecute()
-{
-    const int quantidade = Texto::StrToIntDef(Texto::Trim(S(EditQtde->text())), 1);
-    AdicionarProduto(Texto::Trim(S(EditBarras->text())), quantidade);
-    EditBarras->clear();
-    EditQtde->setText("1");
-    EditBarras->setFocus();
-    EditBarras->selectAll();
-}
-
-void TFMainCancelarFP::AdicionarProduto(const std::string& barras, int quantidade)
-{
-    TTabelaMemoria& t = *cdsProdutos;
-    const auto produto = TCancelaFPDao::ConsultarProduto(barras);
-    const TTabelaMemoria::TPermitirAlteracoes permitir(t);
-    try {
-        const bool nova = !t.Locate("BARRAS", barras);
-        if (nova)
-            t.Append();
-        else
-            t.Edit();
-        t.FieldByName("BARRAS").SetAsString(barras);
-        const std::string descricao = produto->IsEmpty() ? std::string() : produto->FieldByName("descricao").AsString();
-        t.FieldByName("PRODUTO").SetAsString(descricao.empty() ? ProdutoNaoLocalizado : descricao);
-        TCampoTabela& apresentacao = t.FieldByName("QUANTIDADE_APRESENTACAO");
-        if (nova || apresentacao.AsInteger() == 0)
-            apresentacao.SetAsInteger(produto->IsEmpty() ? 0 : produto->FieldByName("qtde_apres").AsInteger());
-        TCampoTabela& qtde = t.FieldByName("QUANTIDADE");
-        qtde.SetAsInteger(Limitar(static_cast<long long>(qtde.AsInteger()) + quantidade));
-        t.Post();
-    } catch (...) {
-        t.Cancel();
-        throw;
-    }
-}
-
-void TFMainCancelarFP::cdsProdutosBeforePost()
-{
-    TTabelaMemoria& t = *cdsProdutos;
-    const int devolver = Limitar(static_cast<long long>(t.FieldByName("QUANTIDADE").AsInteger())
-        * t.FieldByName("QUANTIDADE_APRESENTACAO").AsInteger());
-    const bool contava = t.ValorOriginal("QUANTIDADE_DEVOLVER").AsInteger() > 0;
-    t.FieldByName("QUANTIDADE_DEVOLVER").SetAsInteger(devolver);
-    FProdutosACancelar += (devolver > 0 ? 1 : 0) - (contava ? 1 : 0);
-}
-
-void TFMainCancelarFP::cdsProdutosAfterPost()
-{
-    AtualizarEstado();
-}
-
-void TFMainCancelarFP::cdsProdutosBeforeDelete()
-{
-    if (cdsProdutos->ValorOriginal("QUANTIDADE_DEVOLVER").AsInteger() > 0)
-        --FProdutosACancelar;
-}
-
-void TFMainCancelarFP::cdsProdutosAfterDelete()
-{
-    AtualizarEstado();
-}
-
-bool TFMainCancelarFP::cdsProdutosQUANTIDADESetText(TCampoTabela& campo, const std::string& texto)
-{
-    campo.SetAsInteger(std::max(1, Texto::StrToIntDef(Texto::Trim(texto), 0)));
-    return true;
-}
-
-bool TFMainCancelarFP::cdsProdutosQUANTIDADE_APRESENTACAOSetText(TCampoTabela& campo, const std::string& texto)
-{
-    campo.SetAsInteger(std::max(0, Texto::StrToIntDef(Texto::Trim(texto), 0)));
-    return true;
+    ::Informar(HintAlertaAutorizacao, TituloInformacao);
 }
 
 void TFMainCancelarFP::gridProdutosExit()
 {
-    gridProdutos->ConfirmarEdicao();
-    if (cdsProdutos->EmEdicao())
-        cdsProdutos->Post();
-}
-
-void TFMainCancelarFP::LabelExcluirClick()
-{
-    if (!Confirmar("Deseja realmente excluir o produto?", false, "Confirmação..."))
-        return;
-    {
-        const TTabelaMemoria::TPermitirAlteracoes permitir(*cdsProdutos);
-        if (!cdsProdutos->IsEmpty())
-            cdsProdutos->Delete();
-    }
-    AtualizarEstado();
+    FUi->gridProdutos->ConfirmarEdicao();
+    if (FCancelamento.cdsProdutos().EmEdicao())
+        FCancelamento.cdsProdutos().Post();
 }
 
 // ---------------------------------------------------------------- sending
 
 void TFMainCancelarFP::EnviarCancelamentoActionExecute()
 {
-    // What was typed in a cell, and the row being edited, count in the request.
-    gridProdutos->ConfirmarEdicao();
-    if (cdsProdutos->EmEdicao())
-        cdsProdutos->Post();
+    // What is typed but not yet taken counts: an accelerator or a click on the button leaves the focus where
+    // it was, so no edit has been left. A cell's text goes to its row first.
+    FUi->gridProdutos->ConfirmarEdicao();
+    const bool confirmado = FCancelamento.ConfirmarPendencias(
+        [this] { return FUi->DBUsuarioId->Confirmar() && FUi->DBAutorizacao->Confirmar(); });
+    EstadoAlterado();
+    if (!confirmado)
+        return;
 
-    btnEnviarCancelamento->setEnabled(false);
-    const TAoSair reabilitar([this] { btnEnviarCancelamento->setEnabled(true); });
+    FUi->btnEnviarCancelamento->setEnabled(false);
     TFProgresso::MostrarProgresso("Enviando cancelamento", "Aguarde...");
+    std::optional<TDesfechoEnvio> desfecho;
     try {
-        std::unique_ptr<ConfirmacaoEstornoDTO> retorno = EnviarEstorno();
-        FUltimoRetorno = std::move(retorno);
-        FUltimoErroEnvio.clear();
-    } catch (const Exception& e) {
-        // The reply of an earlier send stays, but the failure is what the screen shows from now on, even one
-        // that came without a message.
-        FUltimoErroEnvio = *e.what() ? e.what() : "O envio falhou sem informar o motivo.";
+        desfecho = FCancelamento.Enviar(TTarefaSegundoPlano::Executar);
     } catch (...) {
         TFProgresso::FecharProgresso(true);
+        FUi->btnEnviarCancelamento->setEnabled(FUi->EnviarCancelamentoAction->isEnabled());
         throw;
     }
     TFProgresso::FecharProgresso(true);
-    ExibirRetorno(true);
-    // Operator, authorisation and products stay as they are, for a correction or a repeat.
-}
-
-std::unique_ptr<ConfirmacaoEstornoDTO> TFMainCancelarFP::EnviarEstorno()
-{
-    const std::unique_ptr<EstornoDTO> estorno = MontarEstorno();
-    const std::unique_ptr<UsuarioFarmaciaDTONovo> credenciais
-        = MontarUsuarioFarmacia(cdsAutorizacao->FieldByName("USUARIO_ID").AsInteger());
-    std::unique_ptr<TTransporteHttps> transporte;
-    if (AjustarTransporte) {
-        transporte = std::make_unique<TTransporteHttps>();
-        AjustarTransporte(*transporte);
-    }
-    const std::unique_ptr<ServicoSolicitacaoWS> servico = ObterServicoSolicitacao(false, "", std::move(transporte));
-
-    // Everything above reads the database and stays on this thread; only the call itself (encoding, HTTPS,
-    // decoding and the message log's files) runs beside it, on objects nothing else touches meanwhile.
-    std::unique_ptr<ConfirmacaoEstornoDTO> retorno;
-    TTarefaSegundoPlano::Executar([&] { retorno = servico->executarEstorno(*estorno, *credenciais); });
-    return retorno;
-}
-
-std::unique_ptr<EstornoDTO> TFMainCancelarFP::MontarEstorno()
-{
-    auto estorno = std::make_unique<EstornoDTO>();
-    // The digits as the operator typed them, not the form the sales system recorded.
-    estorno->nuAutorizacao = cdsAutorizacao->FieldByName("AUTORIZACAO").AsString();
-    estorno->nuCnpj = FFilial.Cgc;
-    MontarMedicamentos(estorno->arrMedicamentoDTO);
-    return estorno;
-}
-
-void TFMainCancelarFP::MontarMedicamentos(std::vector<std::unique_ptr<MedicamentoDTO>>& medicamentos)
-{
-    TTabelaMemoria& t = *cdsProdutos;
-    const TTabelaMemoria::TPosicaoGuardada posicao(t);
-    const TCampoTabela& barras = t.FieldByName("BARRAS");
-    const TCampoTabela& devolver = t.FieldByName("QUANTIDADE_DEVOLVER");
-    for (t.First(); !t.Eof(); t.Next()) {
-        const int quantidade = devolver.AsInteger();
-        if (quantidade <= 0)
-            continue;
-        auto medicamento = std::make_unique<MedicamentoDTO>();
-        medicamento->coCodigoBarra = barras.AsString();
-        medicamento->qtDevolvida = quantidade;
-        medicamentos.push_back(std::move(medicamento));
-    }
+    if (desfecho)
+        ExibirDesfecho(*desfecho);
+    FUi->btnEnviarCancelamento->setEnabled(FUi->EnviarCancelamentoAction->isEnabled());
 }
 
 void TFMainCancelarFP::UltimoRetornoEnvioActionExecute()
 {
-    ExibirRetorno(false);
+    if (const std::optional<TDesfechoEnvio> desfecho = FCancelamento.UltimoDesfecho(false))
+        ExibirDesfecho(*desfecho);
 }
 
-void TFMainCancelarFP::ExibirRetorno(bool aposEnvio)
+void TFMainCancelarFP::ExibirDesfecho(const TDesfechoEnvio& desfecho)
 {
-    if (!FUltimoErroEnvio.empty())
-        ExibirFalhaEnvio();
-    else if (FUltimoRetorno)
-        ExibirRetornoEstorno(aposEnvio);
-}
-
-void TFMainCancelarFP::ExibirFalhaEnvio()
-{
-    const IParamMsg param = NovaMensagem("Falha no envio do cancelamento", tmErro);
-    param->SetMensagem(FUltimoErroEnvio);
+    auto param = std::make_shared<TParamMsg>();
+    param->SetTipo(desfecho.Tipo);
+    param->SetTitulo(desfecho.Titulo);
+    param->SetSubtitulo(desfecho.Subtitulo);
+    param->SetMensagem(desfecho.Mensagem);
+    param->SetTempoEspera(desfecho.TempoEspera);
     TfrmMensagemGenerica3::Exibir(param);
-}
-
-void TFMainCancelarFP::ExibirRetornoEstorno(bool aposEnvio)
-{
-    const ConfirmacaoEstornoDTO& retorno = *FUltimoRetorno;
-    const std::string& situacao = retorno.inSituacaoEstorno;
-    std::string linhas;
-    IParamMsg param;
-    if (situacao == "00E" || situacao == "01E") {
-        for (const auto& medicamento : retorno.arrMedicamentoDTO)
-            if (medicamento)
-                linhas += "Barras: " + medicamento->coCodigoBarra
-                    + " - Cancelado: " + ParteInteira(medicamento->qtEstornada) + "\r\n";
-        param = NovaMensagem("Cancelamento processado com sucesso", tmInformacao);
-        param->SetSubtitulo(
-            situacao + " - " + (situacao == "00E" ? "Estorno autorizado." : "Estorno parcialmente autorizado."));
-        param->SetMensagem(Texto::Trim(linhas));
-        if (aposEnvio)
-            param->SetTempoEspera(5);
-    } else {
-        for (const auto& medicamento : retorno.arrMedicamentoDTO)
-            if (medicamento && !medicamento->inAutorizacaoEstorno.empty())
-                linhas += "Barras: " + medicamento->coCodigoBarra + "\r\n" + medicamento->inAutorizacaoEstorno
-                    + "\r\n\r\n";
-        linhas = Texto::Trim(linhas);
-        param = NovaMensagem("Falha no cancelamento da autorização", tmErro);
-        const std::string explicacao = situacao + " - " + retorno.descMensagemErro;
-        if (!linhas.empty()) {
-            param->SetSubtitulo(explicacao);
-            param->SetMensagem(linhas);
-        } else {
-            param->SetMensagem(explicacao);
-        }
-        if (aposEnvio)
-            param->SetTempoEspera(3);
-    }
-    TfrmMensagemGenerica3::Exibir(param);
-}
-
-void TFMainCancelarFP::btnFecharClick()
-{
-    close();
 }
 
 // ---------------------------------------------------------------- grid painting and hints
@@ -919,10 +377,10 @@ void TFMainCancelarFP::btnFecharClick()
 void TFMainCancelarFP::GridProdutosDrawColumnCell(
     QPainter& canvas, const QRect& retangulo, const QModelIndex& celula, bool selecionada)
 {
-    TColorGrid::PintarLinha(canvas, selecionada, celula.row() + 1, gridProdutos->palette().color(QPalette::Base));
+    TColorGrid::PintarLinha(canvas, selecionada, celula.row() + 1, FUi->gridProdutos->palette().color(QPalette::Base));
     if (celula.column() == ColunaQuantidade || celula.column() == ColunaQuantidadeApresentacao)
         TColorGrid::PintarCampoEditavel(canvas, selecionada);
-    gridProdutos->DesenharCelulaPadrao(canvas, retangulo, celula);
+    FUi->gridProdutos->DesenharCelulaPadrao(canvas, retangulo, celula);
 }
 
 void TFMainCancelarFP::gridProdutosMouseMove(int coluna, const QPoint& posicaoGlobal)
@@ -931,7 +389,7 @@ void TFMainCancelarFP::gridProdutosMouseMove(int coluna, const QPoint& posicaoGl
         return;
     FUltimaColunaHint = coluna;
     if (coluna < 0) {
-        gridProdutos->setToolTip(QString());
+        FUi->gridProdutos->setToolTip(QString());
         QToolTip::hideText();
         return;
     }
@@ -949,8 +407,8 @@ void TFMainCancelarFP::gridProdutosMouseMove(int coluna, const QPoint& posicaoGl
         dica = "Quantidade que será enviada no cancelamento";
     else
         dica = FModeloProdutos->Coluna(coluna).Titulo;
-    gridProdutos->setToolTip(dica);
-    QToolTip::showText(posicaoGlobal, dica, gridProdutos);
+    FUi->gridProdutos->setToolTip(dica);
+    QToolTip::showText(posicaoGlobal, dica, FUi->gridProdutos);
 }
 
 // ---------------------------------------------------------------- keyboard
@@ -973,17 +431,17 @@ bool TFMainCancelarFP::eventFilter(QObject* objeto, QEvent* evento)
         Proteger([&] { consumida = FormKeyDown(controle, tecla); });
         if (consumida)
             return true;
-        if (controle == DBAutorizacao || controle == EditBarras || controle == EditQtde)
-            return EditSoNumeroKeyPress(static_cast<QLineEdit*>(controle), tecla);
+        if (controle == FUi->DBAutorizacao || controle == FUi->EditBarras || controle == FUi->EditQtde)
+            return EditSoNumeroKeyPress(tecla);
         return false;
     }
     case QEvent::MouseButtonRelease:
-        if (ClicouEm(objeto, evento, imgInconsistenciaUsuario))
-            Proteger([this] { imgInconsistenciaUsuarioClick(); });
-        else if (ClicouEm(objeto, evento, imgAlertaAutorizacao))
+        if (ClicouEm(objeto, evento, FUi->imgInconsistenciaUsuario))
+            FUi->ExibirInconsistenciaUsuarioAction->trigger();
+        else if (ClicouEm(objeto, evento, FUi->imgAlertaAutorizacao))
             Proteger([this] { imgAlertaAutorizacaoClick(); });
-        else if (ClicouEm(objeto, evento, LabelExcluir) || ClicouEm(objeto, evento, LabelExcluirSinal))
-            Proteger([this] { LabelExcluirClick(); });
+        else if (ClicouEm(objeto, evento, FUi->LabelExcluir) || ClicouEm(objeto, evento, FUi->LabelExcluirSinal))
+            Proteger([this] { FCancelamento.ExcluirProdutoAtual(); });
         return false;
     default:
         return false;
@@ -999,7 +457,7 @@ bool TFMainCancelarFP::ClicouEm(QObject* objeto, QEvent* evento, const QWidget* 
 bool TFMainCancelarFP::FormKeyDown(QWidget* controle, QKeyEvent* evento)
 {
     const int tecla = evento->key();
-    const bool naGrade = controle == gridProdutos || gridProdutos->isAncestorOf(controle);
+    const bool naGrade = controle == FUi->gridProdutos || FUi->gridProdutos->isAncestorOf(controle);
     const bool enter = tecla == Qt::Key_Return || tecla == Qt::Key_Enter;
 
     if (naGrade && (tecla == Qt::Key_Tab || tecla == Qt::Key_Backtab || enter)) {
@@ -1007,17 +465,17 @@ bool TFMainCancelarFP::FormKeyDown(QWidget* controle, QKeyEvent* evento)
         int movimento = enter ? static_cast<int>(Qt::Key_Tab) : tecla;
         NavegarGrade(movimento, enter ? Qt::NoModifier : evento->modifiers());
         if (movimento == Qt::Key_Tab || movimento == Qt::Key_Backtab)
-            gridProdutos->MoverCelula(movimento == Qt::Key_Tab);
+            FUi->gridProdutos->MoverCelula(movimento == Qt::Key_Tab);
         return true;
     }
     if (enter) {
-        if (controle == EditQtde) {
+        if (controle == FUi->EditQtde) {
             OpcoesListUpdate();
-            if (AdicionarProdutoAction->isEnabled()) {
-                AdicionarProdutoAction->trigger();
-            } else if (!Texto::Trim(S(EditBarras->text())).empty()) {
-                EditBarras->setFocus();
-                EditBarras->selectAll();
+            if (FUi->AdicionarProdutoAction->isEnabled()) {
+                FUi->AdicionarProdutoAction->trigger();
+            } else if (!FUi->EditBarras->text().trimmed().isEmpty()) {
+                FUi->EditBarras->setFocus();
+                FUi->EditBarras->selectAll();
             } else {
                 FocarProximoControle();
             }
@@ -1028,8 +486,8 @@ bool TFMainCancelarFP::FormKeyDown(QWidget* controle, QKeyEvent* evento)
     }
     // The keypad minus deletes the selected product while the grid itself has the focus; in the cell
     // editor it is typed as a sign.
-    if (tecla == Qt::Key_Minus && (evento->modifiers() & Qt::KeypadModifier) && controle == gridProdutos) {
-        LabelExcluirClick();
+    if (tecla == Qt::Key_Minus && (evento->modifiers() & Qt::KeypadModifier) && controle == FUi->gridProdutos) {
+        FCancelamento.ExcluirProdutoAtual();
         return true;
     }
     if (tecla == Qt::Key_F1) {
@@ -1043,19 +501,19 @@ void TFMainCancelarFP::NavegarGrade(int& tecla, Qt::KeyboardModifiers shift)
 {
     const bool voltar = tecla == Qt::Key_Backtab || (shift & Qt::ShiftModifier);
     // What was typed in a cell reaches the row before the row is judged.
-    gridProdutos->ConfirmarEdicao();
-    TTabelaMemoria& t = *cdsProdutos;
-    const int coluna = gridProdutos->ColunaSelecionada();
+    FUi->gridProdutos->ConfirmarEdicao();
+    TTabelaMemoria& t = FCancelamento.cdsProdutos();
+    const int coluna = FUi->gridProdutos->ColunaSelecionada();
     if (voltar) {
         if (t.IsEmpty()) {
             tecla = TeclaConsumida;
-            EditQtde->setFocus(Qt::BacktabFocusReason);
+            FUi->EditQtde->setFocus(Qt::BacktabFocusReason);
         } else if (coluna <= ColunaQuantidade && t.EmEdicao()) {
             tecla = TeclaConsumida;
             t.Post();
         } else if (coluna <= ColunaQuantidade && t.RecNo() == 1) {
             tecla = TeclaConsumida;
-            EditQtde->setFocus(Qt::BacktabFocusReason);
+            FUi->EditQtde->setFocus(Qt::BacktabFocusReason);
         } else {
             tecla = Qt::Key_Backtab;
         }
@@ -1082,7 +540,7 @@ void TFMainCancelarFP::FocarProximoControle()
     focusNextPrevChild(true);
 }
 
-bool TFMainCancelarFP::EditSoNumeroKeyPress(QLineEdit*, QKeyEvent* evento)
+bool TFMainCancelarFP::EditSoNumeroKeyPress(QKeyEvent* evento)
 {
     const QString texto = evento->text();
     // Only keys that type a character go through the filter: not moves, Tab, Delete or Escape.

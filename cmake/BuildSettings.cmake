@@ -24,6 +24,7 @@ endforeach()
 if(NOT KYM_SERVICE_NAMESPACE MATCHES "^http://.*/$")
     message(FATAL_ERROR "KYM_SERVICE_NAMESPACE must be an http URI ending in /")
 endif()
+include(${CMAKE_CURRENT_LIST_DIR}/HostsServico.cmake)
 
 set(KYM_GENERATED_DIR ${CMAKE_BINARY_DIR}/generated)
 configure_file(${CMAKE_SOURCE_DIR}/cmake/BuildSettings.h.in ${KYM_GENERATED_DIR}/BuildSettings.h @ONLY)

@@ -1,33 +1,33 @@
 #include "data/TIniFile.h"
 
+#include "util/Arquivo.h"
 #include "util/Texto.h"
 
 #include <algorithm>
-#include <fstream>
 #include <iterator>
+#include <memory>
 #include <sstream>
 
 namespace {
 // Settings files are a few hundred bytes; anything past this is not read.
-constexpr std::streamsize TamanhoMaximoArquivo = 4 * 1024 * 1024;
+constexpr std::size_t TamanhoMaximoArquivo = 4 * 1024 * 1024;
 } // namespace
 
 TIniFile::TIniFile(const std::string& caminho)
 {
-    std::ifstream arquivo(caminho, std::ios::binary);
+    const std::unique_ptr<std::FILE, int (*)(std::FILE*)> arquivo(AbrirArquivo(caminho, "rb"), std::fclose);
     if (!arquivo)
         return;
     // Read in small blocks: the file is read on every settings look-up, and a buffer of the whole limit would
     // cost far more than the file itself.
     std::string conteudo;
     char bloco[8192];
-    while (static_cast<std::streamsize>(conteudo.size()) < TamanhoMaximoArquivo) {
-        arquivo.read(bloco,
-            std::min<std::streamsize>(
-                sizeof bloco, TamanhoMaximoArquivo - static_cast<std::streamsize>(conteudo.size())));
-        if (arquivo.gcount() <= 0)
+    while (conteudo.size() < TamanhoMaximoArquivo) {
+        const std::size_t lidos
+            = std::fread(bloco, 1, std::min(sizeof bloco, TamanhoMaximoArquivo - conteudo.size()), arquivo.get());
+        if (lidos == 0)
             break;
-        conteudo.append(bloco, static_cast<std::size_t>(arquivo.gcount()));
+        conteudo.append(bloco, lidos);
     }
     Interpretar(conteudo);
 }
@@ -51,10 +51,10 @@ void TIniFile::Interpretar(const std::string& conteudo)
         resto.remove_prefix(fim == std::string_view::npos ? resto.size() : fim + 1);
         if (linha.empty() || linha[0] == ';')
             continue;
-        if (linha[0] == '[') {
-            const std::size_t fecha = linha.find(']');
-            FSecoes.push_back(
-                {Texto::Trim(linha.substr(1, fecha == std::string::npos ? std::string::npos : fecha - 1)), {}});
+        // A header is the name in square brackets; a line that opens one and never closes it is no header, so
+        // the keys after it stay in the section before it.
+        if (const std::size_t fecha = linha.find(']'); linha[0] == '[' && fecha != std::string::npos) {
+            FSecoes.push_back({Texto::Trim(linha.substr(1, fecha - 1)), {}});
             atual = &FSecoes.back();
             continue;
         }

@@ -4,7 +4,8 @@
 #include <utility>
 #include <vector>
 
-// Read-only INI file with the Windows profile reading rules: section and key names match without regard
+// Read-only INI file with the Windows profile reading rules: a section header is the name in square brackets
+// (a line that opens a bracket and never closes it is no header), section and key names match without regard
 // to letter case, blanks around a value are dropped, one matching pair of enclosing quotes is removed,
 // values are cut at 2047 characters, and anything missing or unreadable gives the caller's default.
 // Opening a missing or unreadable file is not an error: every read then gives its default.

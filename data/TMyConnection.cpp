@@ -4,7 +4,9 @@
 #include "util/Excecoes.h"
 
 #include <cstring>
+#include <errmsg.h>
 #include <mysql.h>
+#include <mysqld_error.h>
 
 namespace {
 // Bounds that keep a dead or stalled server from freezing the program.
@@ -13,6 +15,13 @@ constexpr unsigned TempoLeituraEscritaS = 60;
 // Prepared statements kept per connection; the program runs a few dozen distinct texts at most.
 constexpr std::size_t MaxComandos = 128;
 constexpr unsigned PrimeiroErroDoCliente = 2000; // CR_* codes: the connection itself failed
+
+// The server closed the session: every later statement would fail the same way until it is opened again.
+bool ConexaoPerdida(unsigned codigo)
+{
+    return codigo == CR_SERVER_GONE_ERROR || codigo == CR_SERVER_LOST || codigo == CR_SERVER_LOST_EXTENDED
+        || codigo == ER_CONNECTION_KILLED || codigo == ER_SERVER_SHUTDOWN;
+}
 
 [[noreturn]] void FalhaConexao(MYSQL* m)
 {
@@ -74,12 +83,21 @@ void TMyConnection::Open()
         throw erro;
     }
     FMysql = m;
-    if (AfterConnect)
-        AfterConnect();
+    FPerdida = false;
+    FUltimoUso = std::chrono::steady_clock::now();
+    if (AfterConnect) {
+        try {
+            AfterConnect();
+        } catch (...) {
+            Close();
+            throw;
+        }
+    }
 }
 
 void TMyConnection::Close()
 {
+    FPerdida = false;
     LiberarComandos();
     if (FMysql) {
         mysql_close(FMysql);
@@ -92,10 +110,43 @@ void TMyConnection::LiberarComandos()
     FComandos.clear();
 }
 
+void TMyConnection::MarcarPerdida()
+{
+    Close();
+    FPerdida = true;
+}
+
+void TMyConnection::GarantirConexao()
+{
+    const auto agora = std::chrono::steady_clock::now();
+    // Used a moment ago: no round trip of its own. A loss meanwhile shows up as the statement's error.
+    if (FMysql && agora - FUltimoUso <= TempoOcioso) {
+        FUltimoUso = agora;
+        return;
+    }
+    if (FMysql && mysql_ping(FMysql) != 0)
+        MarcarPerdida();
+    if (!FMysql) {
+        if (!FPerdida)
+            throw EDatabaseError("Sem conexão com o banco de dados local.");
+        try {
+            Open(); // the same settings
+        } catch (...) {
+            FPerdida = true; // still lost: the next statement tries again
+            throw;
+        }
+    }
+    FUltimoUso = std::chrono::steady_clock::now();
+}
+
 void TMyConnection::Descartar(const std::string& sql, unsigned codigoErro)
 {
-    // A failed connection invalidates every prepared statement; otherwise only the one that failed goes.
-    if (codigoErro >= PrimeiroErroDoCliente)
+    // A dropped connection is closed at once rather than left on a dead socket, and opened again by the next
+    // statement. Another failure of the connection invalidates every prepared statement; otherwise only the
+    // one that failed goes.
+    if (ConexaoPerdida(codigoErro))
+        MarcarPerdida();
+    else if (codigoErro >= PrimeiroErroDoCliente)
         LiberarComandos();
     else
         FComandos.erase(sql);
@@ -247,8 +298,7 @@ void LerLinhas(MYSQL_STMT* stmt, MYSQL_RES* meta, TResultado& r)
 
 TResultado TMyConnection::Executar(const std::string& sql, const std::vector<TVariant>& parametros)
 {
-    if (!FMysql)
-        throw EDatabaseError("Sem conexão com o banco de dados local.");
+    GarantirConexao();
     TResultado r;
     TComando* comando = nullptr;
     try {
@@ -275,11 +325,8 @@ TResultado TMyConnection::Executar(const std::string& sql, const std::vector<TVa
             r.LinhasAfetadas = mysql_stmt_affected_rows(stmt);
         }
     } catch (const EDatabaseError& e) {
-        // A connection that the server dropped is closed for good: later calls fail at once instead of
-        // waiting on a dead socket. Nothing reconnects it behind the program's back.
+        // Never run again here: it may have run on the server before the connection went.
         Descartar(sql, e.Codigo());
-        if (e.Codigo() == 2006 || e.Codigo() == 2013)
-            Close();
         throw;
     }
     return r;

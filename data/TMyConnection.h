@@ -2,6 +2,7 @@
 
 #include "data/TVariant.h"
 
+#include <chrono>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -24,6 +25,9 @@ struct TResultado
 // connection and the query connections): they differ only in how they are configured.
 // Every statement runs as a prepared statement with its values bound as parameters; prepared statements
 // are kept per SQL text for the life of the connection.
+// A connection the server dropped (restart, KILL, wait_timeout) is opened again with the same settings
+// before the next statement, whose prepared statements are then prepared again; the statement that met
+// the loss fails with the driver's message and is never run a second time.
 class TMyConnection
 {
 public:
@@ -39,8 +43,12 @@ public:
     std::string Password;
     bool LoginPrompt = false; // kept for the configurers; no prompt is ever shown
 
-    // Runs after every successful Open.
+    // Runs after every successful Open, reopening included. When it fails, the connection is closed again
+    // and Open fails with its error.
     std::function<void()> AfterConnect;
+
+    // Unused for longer than this, the connection is checked (a ping) before its next statement.
+    std::chrono::milliseconds TempoOcioso = std::chrono::seconds(10);
 
     void Open();
     void Close();
@@ -55,7 +63,11 @@ private:
     TComando& Preparar(const std::string& sql);
     void Descartar(const std::string& sql, unsigned codigoErro);
     void LiberarComandos();
+    void GarantirConexao();
+    void MarcarPerdida();
 
     st_mysql* FMysql = nullptr;
+    bool FPerdida = false; // dropped by the server, not closed by the program: the next statement reopens
+    std::chrono::steady_clock::time_point FUltimoUso;
     std::unordered_map<std::string, std::unique_ptr<TComando>> FComandos;
 };

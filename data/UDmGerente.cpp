@@ -41,15 +41,18 @@ void TdmGerente::BancodeDadosAfterConnect()
 bool TdmGerente::ConectarBanco(bool perguntarNovamente)
 {
     try {
-        if (!BancodeDados.Connected()) {
+        // Both connections or neither: a local connection that failed in the after-connect step closed the
+        // first one again, so that the retry connects the pair.
+        if (!BancodeDados.Connected() || !DBLocal.Connected()) {
             TConnectionInfo& info = TConnectionInfo::GetInstance();
             TConfiguraConexao::ConfigurarZeos(
                 BancodeDados, info.GetDatabaseIP(), info.GetDatabasename(), BancodeDados.Username, info.GetSenha());
+            BancodeDados.Close();
             BancodeDados.Open();
         }
         // Resolved here so that a failing branch identification meets the same retry question.
         TConfigSistemaKYM::FilialIdInteiro();
-        return BancodeDados.Connected();
+        return BancodeDados.Connected() && DBLocal.Connected();
     } catch (const std::exception& e) {
         if (!perguntarNovamente)
             throw;

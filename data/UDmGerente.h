@@ -23,8 +23,9 @@ public:
     TMyConnection BancodeDados;
     TMyConnection DBLocal;
 
-    // Connects BancodeDados (and so DBLocal) from connection.conf and resolves the branch id. On failure,
-    // asks whether to try again when `perguntarNovamente`, otherwise passes the error on.
+    // Connects BancodeDados (and so DBLocal) from connection.conf and resolves the branch id; true when both
+    // connections are open. On failure of either, asks whether to try again when `perguntarNovamente`,
+    // otherwise passes the error on.
     bool ConectarBanco(bool perguntarNovamente);
 
     std::unique_ptr<TMyQuery> NovaConsultaZeos();

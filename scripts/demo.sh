@@ -56,7 +56,8 @@ trap 'echo "demo: stopped at step $PASSO (interrupted, or over ${LIMITE}s withou
 falhar() {
     echo "demo: FAILED: $*" >&2
     if [ -n "$XVFB" ]; then
-        import -window root "$STATE/falha.png" 2>/dev/null && echo "demo: the screen at that moment: $STATE/falha.png" >&2
+        import -window root "$STATE/falha.png" 2>/dev/null &&
+            echo "demo: the screen at that moment: $STATE/falha.png" >&2
     fi
     if [ -s "$STATE/programa.log" ]; then
         echo "demo: the program's output:" >&2
@@ -66,7 +67,9 @@ falhar() {
 }
 
 # --- database, simulated service, settings files
-eval "$(bash "$ROOT/scripts/testdb.sh" start "$STATE/db")"
+# The start's status is checked before its exports are used; its own error is already on stderr.
+DB_ENV=$(bash "$ROOT/scripts/testdb.sh" start "$STATE/db") || falhar "the test database did not start"
+eval "$DB_ENV"
 # The demo's data is UTF-8 whatever the locale; the client would otherwise read it in the locale's charset.
 sql() {
     mariadb --no-defaults --default-character-set=utf8mb4 --socket="$KYM_TEST_DB_SOCKET" -uroot \
@@ -277,7 +280,8 @@ teclas "$PRINCIPAL" type 1
 teclas "$PRINCIPAL" key Return Return
 esperar "the new quantity to cancel" 10 "" quantidade_mudou
 foto 04-quantidade.png
-relatar "quantity: Tab to the first product's \"Qtde\", 1, Enter, Enter: its \"Qtde Cancelar\" follows" 04-quantidade.png
+relatar "quantity: Tab to the first product's \"Qtde\", 1, Enter, Enter: its \"Qtde Cancelar\" follows" \
+    04-quantidade.png
 
 PASSO=5
 teclas "$PRINCIPAL" key alt+e
@@ -285,8 +289,10 @@ dialogo Informação 5 05-sucesso.png
 guardar_log 05
 pedido=$(resumo_pedido "$STATE/05-envio.xml")
 resposta=$(resumo_resposta "$STATE/05-resposta.xml")
-grep -aq '<nuAutorizacao[^>]*>123456789<' "$STATE/05-envio.xml" || falhar "the request does not carry the authorisation typed"
-[ "$(campo qtDevolvida "$STATE/05-envio.xml" | head -n 1)" = 30 ] || falhar "the changed quantity did not leave: $pedido"
+[ "$(campo nuAutorizacao "$STATE/05-envio.xml")" = 123456789 ] ||
+    falhar "the request does not carry the authorisation typed: $pedido"
+[ "$(campo qtDevolvida "$STATE/05-envio.xml" | head -n 1)" = 30 ] ||
+    falhar "the changed quantity did not leave: $pedido"
 [ "$(campo inSituacaoEstorno "$STATE/05-resposta.xml")" = 00E ] || falhar "the service did not accept: $resposta"
 relatar "send (Alt+E): sent $pedido; reply $resposta; dialog \"Informação\" ignored Alt+O during its 5s wait" \
     05-sucesso.png

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
-# The whole test suite: installs and builds, starts a private MariaDB, runs every test (CTest), then runs
-# the suite again under AddressSanitizer + UndefinedBehaviorSanitizer and the fuzz targets for a bounded
-# time. The database is stopped at the end, also when tests fail or the run is interrupted.
+# The whole test suite: installs and builds, starts a private MariaDB, runs every test (CTest), builds the
+# platform files for Windows and runs their tests under Wine, then runs the suite again under
+# AddressSanitizer + UndefinedBehaviorSanitizer and the fuzz targets for a bounded time. The database is
+# stopped at the end, also when tests fail or the run is interrupted.
 set -euo pipefail
 ROOT=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 cd "$ROOT"
@@ -13,7 +14,13 @@ bash scripts/setup.sh "$ROOT/build"
 cleanup() { bash scripts/testdb.sh stop "$RUN_DIR/db" || true; rm -rf "$RUN_DIR"; }
 trap cleanup EXIT
 trap 'exit 130' INT TERM
-eval "$(bash scripts/testdb.sh start "$RUN_DIR/db")"
+# The status of the start is checked before its exports are used: a database that does not start stops
+# everything here, its own error already on the standard error stream.
+DB_ENV=$(bash scripts/testdb.sh start "$RUN_DIR/db") || {
+    echo "test: the test database did not start; stopping" >&2
+    exit 1
+}
+eval "$DB_ENV"
 
 # Runs CTest in a build folder and keeps its summary line for the closing count.
 SUMMARIES=()
@@ -27,6 +34,10 @@ run_ctest() {
 
 echo "== tests"
 run_ctest "$ROOT/build"
+
+echo "== platform files built for Windows, tests under Wine"
+bash scripts/windows.sh 2>&1 | tee "$RUN_DIR/windows.log"
+SUMMARIES+=("$(grep -E 'tests passed, [0-9]+ tests failed out of' "$RUN_DIR/windows.log" | tail -n 1)")
 
 echo "== tests under AddressSanitizer + UndefinedBehaviorSanitizer"
 bash scripts/setup.sh "$ROOT/build-asan" -DKYM_SANITIZE=ON -DKYM_BUILD_BENCH=OFF

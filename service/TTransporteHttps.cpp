@@ -1,6 +1,7 @@
 #include "service/TTransporteHttps.h"
 
 #include "BuildSettings.h"
+#include "service/FalhaTransporte.h"
 #include "util/Texto.h"
 
 #include <cstdlib>
@@ -175,7 +176,7 @@ std::string TTransporteHttps::Enviar(
         if (recepcao.Excedeu)
             throw falhaTransporte(
                 "A resposta do serviço excede o limite de " + std::to_string(TamanhoMaximoResposta) + " bytes");
-        throw falhaTransporte(*erro ? erro : curl_easy_strerror(resultado));
+        throw falhaTransporte(TextoFalhaTransporte(c, resultado, *erro ? erro : curl_easy_strerror(resultado)));
     }
 
     long status = 0;

@@ -1,12 +1,15 @@
 #include "service/TWebServiceEvents.h"
 
 #include "data/PastaExecutavel.h"
+#include "util/Arquivo.h"
 #include "util/Excecoes.h"
+#include "util/HoraLocal.h"
 
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <ctime>
+#include <string_view>
 
 namespace {
 
@@ -114,7 +117,7 @@ char32_t ProximoCodigo(const std::string& s, std::size_t& i)
 void Gravar(const std::string& nome, const std::string& conteudo)
 {
     const std::string caminho = PastaExecutavel() + nome;
-    std::FILE* arquivo = std::fopen(caminho.c_str(), "wb");
+    std::FILE* arquivo = AbrirArquivo(caminho, "wb");
     if (!arquivo)
         throw EFileError("Não foi possível criar o arquivo \"" + caminho + "\". " + std::strerror(errno));
     const bool escrito = std::fwrite(conteudo.data(), 1, conteudo.size(), arquivo) == conteudo.size();
@@ -129,9 +132,7 @@ void Gravar(const std::string& nome, const std::string& conteudo)
 
 std::string TWebServiceEvents::CarimboHorario()
 {
-    const std::time_t agora = std::time(nullptr);
-    std::tm local {};
-    localtime_r(&agora, &local);
+    const std::tm local = HoraLocal(std::time(nullptr));
     char texto[32];
     std::snprintf(texto, sizeof texto, "%02d%02d%04d_%02d%02d%02d", local.tm_mday, local.tm_mon + 1,
         local.tm_year + 1900, local.tm_hour, local.tm_min, local.tm_min);
@@ -166,9 +167,57 @@ std::string TWebServiceEvents::LinhasCrLf(const std::string& texto)
     return resultado;
 }
 
+std::string TWebServiceEvents::OcultarSenhas(const std::string& requisicao)
+{
+    constexpr std::string_view Mascara = "********";
+    std::string resultado;
+    resultado.reserve(requisicao.size());
+    std::size_t copiado = 0; // requisicao[0, copiado) is in the result
+    for (std::size_t abre = requisicao.find('<'); abre != std::string::npos; abre = requisicao.find('<', abre + 1)) {
+        // The start tag's name, its prefix included, and where the tag ends (quoted values may hold '>').
+        const std::size_t fimNome = requisicao.find_first_of(" \t\r\n/>", abre + 1);
+        if (fimNome == std::string::npos)
+            break;
+        const std::string_view nome(requisicao.data() + abre + 1, fimNome - abre - 1);
+        const std::size_t doisPontos = nome.find(':');
+        const std::string_view local = doisPontos == std::string_view::npos ? nome : nome.substr(doisPontos + 1);
+        if (local != "senhaFarmacia" && local != "senhaVendedor")
+            continue;
+        std::size_t fimTag = fimNome;
+        for (char aspas = 0; fimTag < requisicao.size(); ++fimTag) {
+            const char c = requisicao[fimTag];
+            if (aspas)
+                aspas = c == aspas ? 0 : aspas;
+            else if (c == '"' || c == '\'')
+                aspas = c;
+            else if (c == '>')
+                break;
+        }
+        if (fimTag >= requisicao.size())
+            break;
+        if (requisicao[fimTag - 1] == '/') // empty element: nothing to hide
+            continue;
+        // The end tag of the same name (not of a longer name that starts alike).
+        const std::string fim = "</" + std::string(nome);
+        std::size_t fecha = requisicao.find(fim, fimTag + 1);
+        while (fecha != std::string::npos && fecha + fim.size() < requisicao.size()
+            && std::string_view(" \t\r\n>").find(requisicao[fecha + fim.size()]) == std::string_view::npos)
+            fecha = requisicao.find(fim, fecha + 1);
+        if (fecha == std::string::npos)
+            break;
+        resultado.append(requisicao, copiado, fimTag + 1 - copiado);
+        if (fecha > fimTag + 1)
+            resultado += Mascara;
+        copiado = fecha;
+        abre = fecha;
+    }
+    resultado.append(requisicao, copiado);
+    return resultado;
+}
+
 void TWebServiceEvents::SalvarEnvio(const std::string& /*operacao*/, std::string& requisicao)
 {
-    Gravar("farma_pop_env_" + CarimboHorario() + ".xml", LinhasCrLf(ParaWindows1252(requisicao)));
+    Gravar("farma_pop_env_" + CarimboHorario() + ".xml", LinhasCrLf(ParaWindows1252(OcultarSenhas(requisicao))));
 }
 
 void TWebServiceEvents::SalvarResposta(const std::string& /*operacao*/, const std::string& resposta)

@@ -11,8 +11,8 @@ class TWebServiceEvents
 public:
     TWebServiceEvents() = delete;
 
-    // `requisicao` is the UTF-8 request; it is written in Windows-1252 ("?" for what that page lacks) and left
-    // unchanged.
+    // `requisicao` is the UTF-8 request; it is written in Windows-1252 ("?" for what that page lacks), with
+    // its passwords hidden (OcultarSenhas), and left unchanged.
     static void SalvarEnvio(const std::string& operacao, std::string& requisicao);
     // The reply bytes are written as they came.
     static void SalvarResposta(const std::string& operacao, const std::string& resposta);
@@ -22,4 +22,8 @@ public:
     static std::string ParaWindows1252(const std::string& utf8);
     // The text as lines, each ended by CR LF (CR LF, LF or CR end a line; a last line break adds no line).
     static std::string LinhasCrLf(const std::string& texto);
+    // The request with the content of every senhaFarmacia and senhaVendedor element (any prefix) replaced by
+    // asterisks, so that files sent for support carry no password; an empty one stays empty, and everything
+    // else is kept byte for byte.
+    static std::string OcultarSenhas(const std::string& requisicao);
 };

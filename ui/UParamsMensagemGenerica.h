@@ -1,21 +1,13 @@
 #pragma once
 
+#include "ui/TTipoMensagem.h"
+
 #include <QFont>
 #include <memory>
 #include <string>
 #include <vector>
 
 class QWidget;
-
-// Kind of message; the dialog acts on 1 to 4 and leaves anything else without icon and buttons.
-enum TTipoMensagem : unsigned char
-{
-    tmNenhum,
-    tmAlerta,
-    tmInformacao,
-    tmErro,
-    tmConfirmacao
-};
 
 // What an article line opens: a document or page to view, or a program to start. It only decides which
 // failure message is shown.

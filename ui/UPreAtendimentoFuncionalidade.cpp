@@ -1,7 +1,7 @@
 #include "ui/UPreAtendimentoFuncionalidade.h"
 
-#include "app/TAplicacao.h"
 #include "resources/Imagens.h"
+#include "ui/ErroPadrao.h"
 #include "ui/ImagemQt.h"
 #include "ui/TRotuloClicavel.h"
 #include "ui/UPreAtendimento.h"
@@ -230,7 +230,7 @@ void TPreAtendimentoFuncionalidade::ImagemClicada()
         else
             ImagemAjudaClick();
     } catch (const std::exception& e) {
-        TAplicacao::MostrarExcecao(e);
+        MostrarExcecao(e);
     }
 }
 

@@ -101,15 +101,15 @@ TEST_F(CancelaFPDao, ConsultarUsuarioLeavesOutDeletedUsersOnly)
                     "(4, 'Sem marca', '11144477735', 'x', 'S', NULL)");
     const std::pair<int, bool> casos[] = {{1, true}, {2, true}, {3, false}, {4, false}, {99, false}};
     for (const auto& [id, encontrado] : casos) {
-        const auto consulta = TCancelaFPDao::ConsultarUsuario(id);
-        EXPECT_EQ(consulta->RecordCount(), encontrado ? 1 : 0) << "usuario " << id;
+        EXPECT_EQ(TCancelaFPDao::ConsultarUsuario(id).has_value(), encontrado) << "usuario " << id;
     }
     const auto jose = TCancelaFPDao::ConsultarUsuario(1);
-    EXPECT_EQ(jose->FieldByName("nome").AsString(), "José Araújo");
-    EXPECT_EQ(jose->FieldByName("cpf").AsString(), "529.982.247-25");
-    EXPECT_EQ(jose->FieldByName("senha_fp").AsString(), "segredo");
-    EXPECT_EQ(jose->FieldByName("status").AsString(), "S");
-    EXPECT_EQ(TCancelaFPDao::ConsultarUsuario(2)->FieldByName("status").AsString(), "N");
+    ASSERT_TRUE(jose);
+    EXPECT_EQ(jose->Nome, "José Araújo");
+    EXPECT_EQ(jose->Cpf, "529.982.247-25");
+    EXPECT_EQ(jose->SenhaFp, "segredo");
+    EXPECT_EQ(jose->Status, "S");
+    EXPECT_EQ(TCancelaFPDao::ConsultarUsuario(2)->Status, "N");
 }
 
 TEST_F(CancelaFPDao, ObterProdutoIdFindsLiveProductsByMainThenExtraCode)
@@ -136,13 +136,13 @@ TEST_F(CancelaFPDao, ConsultarProdutoReadsDescriptionAndPresentation)
 {
     SemearProdutos();
     auto produto = TCancelaFPDao::ConsultarProduto("7891000100103");
-    ASSERT_EQ(produto->RecordCount(), 1);
-    EXPECT_EQ(produto->FieldByName("descricao").AsString(), "Losartana Potássica 50mg");
-    EXPECT_EQ(produto->FieldByName("qtde_apres").AsInteger(), 30);
+    ASSERT_TRUE(produto);
+    EXPECT_EQ(produto->Descricao, "Losartana Potássica 50mg");
+    EXPECT_EQ(produto->QtdeApres, 30);
     produto = TCancelaFPDao::ConsultarProduto("7895555555555");
-    ASSERT_EQ(produto->RecordCount(), 1);
-    EXPECT_EQ(produto->FieldByName("descricao").AsString(), "Metformina 850mg");
-    EXPECT_TRUE(TCancelaFPDao::ConsultarProduto("7899999999999")->IsEmpty());
+    ASSERT_TRUE(produto);
+    EXPECT_EQ(produto->Descricao, "Metformina 850mg");
+    EXPECT_FALSE(TCancelaFPDao::ConsultarProduto("7899999999999"));
 }
 
 TEST_F(CancelaFPDao, ProductLookUpsRunOnlyTheirStatements)
@@ -212,17 +212,14 @@ TEST_F(CancelaFPDao, LocalizarAutorizacaoTriesGroupedThenPlainForTheBranch)
 
     // The products are read with the form that was found.
     const auto produtos = TCancelaFPDao::ConsultarProdutosAutorizacao(1, "1.234.567.890");
-    ASSERT_EQ(produtos->RecordCount(), 2);
-    EXPECT_EQ(produtos->FieldCount(), 4);
+    ASSERT_EQ(produtos.size(), 2u);
     std::map<std::string, std::tuple<std::string, int, int>> lidos;
-    for (produtos->First(); !produtos->Eof(); produtos->Next())
-        lidos[produtos->FieldByName("barras").AsString()]
-            = {produtos->FieldByName("descricao").AsString(), produtos->FieldByName("qtde_autorizada").AsInteger(),
-                produtos->FieldByName("qtde_apresentacao").AsInteger()};
+    for (const TProdutoAutorizacaoCancelaFP& p : produtos)
+        lidos[p.Barras] = {p.Descricao, p.QtdeAutorizada, p.QtdeApresentacao};
     EXPECT_EQ(lidos["7891000100103"], std::make_tuple("Losartana Potássica 50mg", 2, 30));
     EXPECT_EQ(lidos["7890000000017"], std::make_tuple("Metformina 850mg", 1, 60));
-    EXPECT_TRUE(TCancelaFPDao::ConsultarProdutosAutorizacao(1, "1234567890")->IsEmpty());
-    EXPECT_TRUE(TCancelaFPDao::ConsultarProdutosAutorizacao(2, "1.234.567.890")->IsEmpty());
+    EXPECT_TRUE(TCancelaFPDao::ConsultarProdutosAutorizacao(1, "1234567890").empty());
+    EXPECT_TRUE(TCancelaFPDao::ConsultarProdutosAutorizacao(2, "1.234.567.890").empty());
 }
 
 // The demo's recorded sale, on a machine with no locale configured: the sales system stored it grouped with
@@ -237,7 +234,7 @@ TEST_F(CancelaFPDao, SaleStoredGroupedIsFoundWithoutRegionalSettings)
         DefinirSeparadorMilhar(std::nullopt); // the machine's own settings, read as at start-up
         const std::string encontrada = TCancelaFPDao::LocalizarAutorizacao(1, "123456789");
         EXPECT_EQ(encontrada, "123.456.789") << localidade;
-        EXPECT_EQ(TCancelaFPDao::ConsultarProdutosAutorizacao(1, encontrada)->RecordCount(), 2) << localidade;
+        EXPECT_EQ(TCancelaFPDao::ConsultarProdutosAutorizacao(1, encontrada).size(), 2u) << localidade;
     }
 }
 

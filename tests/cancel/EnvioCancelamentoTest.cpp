@@ -1,6 +1,7 @@
 // Sending a cancellation from the screen, end to end: the operator's keys and clicks on the real screen, the
 // test database, the HTTPS service on loopback, and the dialog the operator sees.
 #include "BuildSettings.h"
+#include "cancel/TServicoEstorno.h"
 #include "cancel/UFMainCancelarFP.h"
 #include "cancel/UProgresso.h"
 #include "service/ServicoSolicitacaoDTOs.h"
@@ -107,12 +108,6 @@ protected:
         TesteComBanco::SetUp();
         DefinirSeparadorMilhar(".");
         Servidor = std::make_unique<teste::TServidorHttpsTeste>();
-        // No test waits for the build's two minutes; the time-out case shortens it further.
-        TFMainCancelarFP::AjustarTransporte = [this](TTransporteHttps& t) {
-            t.TempoTotalMs = TempoTotalMs;
-            if (FalharSemMensagem)
-                t.AntesEnviar = [](const std::string&, std::string&) { throw Exception(""); };
-        };
         Banco->Executar("INSERT INTO filial (filial_id, nome, cgc, usuario_fp, senha_fp, modo_fp) VALUES "
                         "(1, 'Farmácia Central', '11.222.333/0001-81', 'farmacia01', 'senhaFarmacia', 'Z');"
                         "INSERT INTO usuario (usuario_id, nome, cpf, senha_fp, usuario_fp, status, apagado) VALUES "
@@ -126,21 +121,32 @@ protected:
                         "INSERT INTO filial_config_fp_url (filial_id, homologacao, producao) VALUES (1, '"
             + Servidor->Url(Caminho) + "', '" + Servidor->Url("/producao") + "')");
         TCaixaMensagem::Limpar();
-        tela = std::make_unique<TFMainCancelarFP>();
-        tela->show();
-        tela->activateWindow();
-        ASSERT_TRUE(QTest::qWaitForWindowActive(tela.get()));
-        grade = tela->findChild<QTableView*>("gridProdutos");
+        AbrirTela();
     }
 
     void TearDown() override
     {
         tela.reset();
-        TFMainCancelarFP::AjustarTransporte = nullptr;
         Servidor.reset();
         TCaixaMensagem::Limpar();
         DefinirSeparadorMilhar(std::nullopt);
         TesteComBanco::TearDown();
+    }
+
+    // A new screen whose sends never wait for the build's two minutes; the time-out case shortens them further.
+    void AbrirTela()
+    {
+        tela = std::make_unique<TFMainCancelarFP>(std::make_unique<TServicoEstorno>([this] {
+            auto t = std::make_unique<TTransporteHttps>();
+            t->TempoTotalMs = TempoTotalMs;
+            if (FalharSemMensagem)
+                t->AntesEnviar = [](const std::string&, std::string&) { throw Exception(""); };
+            return t;
+        }));
+        tela->show();
+        tela->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(tela.get()));
+        grade = tela->findChild<QTableView*>("gridProdutos");
     }
 
     template <class T = QWidget> T* W(const char* nome)
@@ -229,6 +235,12 @@ protected:
     // operator waits the dialog out and presses OK.
     TDialogoVisto Clicar(const char* botao, const std::string& captura = "")
     {
+        return Acionar([this, botao] { QTest::mouseClick(W<QPushButton>(botao), Qt::LeftButton); }, captura);
+    }
+
+    // The same for any way of pressing a button: `acao` returns once whatever it pressed has run.
+    TDialogoVisto Acionar(const std::function<void()>& acao, const std::string& captura = "")
+    {
         TDialogoVisto visto;
         QTimer vigia;
         vigia.setInterval(20);
@@ -259,7 +271,7 @@ protected:
             QTest::mouseClick(ok, Qt::LeftButton);
         });
         vigia.start();
-        QTest::mouseClick(W<QPushButton>(botao), Qt::LeftButton);
+        acao();
         return visto;
     }
 
@@ -379,7 +391,7 @@ TEST_F(EnvioCancelamento, EachOutcomeIsShownAfterTheSendAndAgainWithoutWaitingAs
                 Servidor->ResponderProxima(lenta);
                 TempoTotalMs = 300;
             },
-            true, falha, "", AllOf(HasSubstr("timed out"), HasSubstr(" - URL:" + url)), true, 0, ""},
+            true, falha, "", StartsWith("O servidor não respondeu dentro do tempo limite - URL:" + url), true, 0, ""},
         {"unreadable reply", responder(TRespostaTeste::Xml(ilegivel)), true, falha, "", motivoIlegivel, true, 0, ""},
         {"dropped connection", responder(TRespostaTeste::Derrubar()), true, falha, "", HasSubstr(" - URL:" + url), true,
             0, ""},
@@ -482,7 +494,7 @@ TEST_F(EnvioCancelamento, WhileTheServiceIsCalledTheScreenPaintsTakesNoInputAndC
     EXPECT_TRUE(TCaixaMensagem::Mostradas().empty());
 }
 
-TEST_F(EnvioCancelamento, ADatabaseLostBeforeTheCredentialsIsAFailedSendThatCanBeRepeated)
+TEST_F(EnvioCancelamento, ADatabaseLostBeforeTheCredentialsFailsThatSendAndTheNextOneGoesOut)
 {
     MontarCancelamento();
     const std::vector<std::string> antes = Tela();
@@ -493,18 +505,22 @@ TEST_F(EnvioCancelamento, ADatabaseLostBeforeTheCredentialsIsAFailedSendThatCanB
     for (std::string id; std::getline(lista, id, ',');)
         Banco->Executar("KILL " + id);
 
-    for (int vez = 1; vez <= 2; ++vez) {
-        SCOPED_TRACE(vez);
-        const TDialogoVisto visto = Enviar();
-        ASSERT_TRUE(visto.Exibido);
-        EXPECT_EQ(visto.Titulo, "Falha no envio do cancelamento");
-        EXPECT_EQ(visto.Icone, "imgErro");
-        EXPECT_FALSE(visto.Mensagem.empty());
-        EXPECT_EQ(TFProgresso::Atual(), nullptr);
-        EXPECT_TRUE(W<QPushButton>("btnEnviarCancelamento")->isEnabled());
-        EXPECT_EQ(Tela(), antes);
-    }
+    const TDialogoVisto falha = Enviar();
+    ASSERT_TRUE(falha.Exibido);
+    EXPECT_EQ(falha.Titulo, "Falha no envio do cancelamento");
+    EXPECT_EQ(falha.Icone, "imgErro");
+    EXPECT_FALSE(falha.Mensagem.empty());
+    EXPECT_EQ(TFProgresso::Atual(), nullptr);
+    EXPECT_TRUE(W<QPushButton>("btnEnviarCancelamento")->isEnabled());
+    EXPECT_EQ(Tela(), antes);
     EXPECT_EQ(Servidor->QuantidadeRequisicoes(), 0u);
+
+    // The database connection is opened again: sending once more reaches the service.
+    Servidor->ResponderProxima(TRespostaTeste::Xml(RespostaEstorno("00E", "", {{Metformina, "120", ""}})));
+    const TDialogoVisto envio = Enviar();
+    ASSERT_TRUE(envio.Exibido);
+    EXPECT_EQ(envio.Legenda, "Informação");
+    EXPECT_EQ(Servidor->QuantidadeRequisicoes(), 1u);
 }
 
 TEST_F(EnvioCancelamento, AReplyWithoutValueShowsNothingAndLeavesNoLastResult)
@@ -542,6 +558,144 @@ TEST_F(EnvioCancelamento, WithTheLogSwitchedOnTheCallWritesTheRequestAndTheReply
     ASSERT_EQ(arquivos.size(), 2u);
     EXPECT_THAT(arquivos["farma_pop_env_"], HasSubstr(">1234567</nuAutorizacao>"));
     EXPECT_THAT(arquivos["farma_pop_resp_"], StartsWith(resposta));
+}
+
+} // namespace
+
+namespace {
+
+// Every way of sending, with every kind of edit left half done: what leaves is what the screen shows at that
+// moment, or nothing.
+TEST_F(EnvioCancelamento, WhatLeavesIsWhatTheScreenShowsWhateverWasLeftHalfTyped)
+{
+    Banco->Executar("INSERT INTO usuario (usuario_id, nome, cpf, senha_fp, usuario_fp, status, apagado) VALUES "
+                    "(11, 'Bruno Lima', '111.444.777-35', 'outro', 'bruno.fp', 'S', 'N');"
+                    "INSERT INTO venda_autorizacao_fp (pre_autorizacao, filial_id, produto_id, qtde_autorizada, "
+                    "qtde_apresentacao) VALUES ('2.345.678', 1, 2, 2, 60), ('3.456.789', 1, 3, 1, 28)");
+    enum class TEntrada
+    {
+        Clique,
+        AltE,
+        EspacoNoBotao,
+        EnterNoBotao
+    };
+    struct Caso
+    {
+        const char* Nome;
+        TEntrada Entrada;
+        std::function<void()> Pendente; // leaves an edit half done; the focus stays where it was typed
+        std::vector<std::string> Tela; // what the screen shows afterwards
+        std::string Cpf; // operator of the request; "" when nothing may leave
+        std::vector<std::string> Barras = {};
+        std::vector<std::string> Quantidades = {};
+        std::string Caixa = ""; // text of the message box shown, if any
+    };
+    const auto digitar = [this](const char* edit, const QString& texto) {
+        return [this, edit, texto] {
+            auto* e = W<QLineEdit>(edit);
+            e->setFocus();
+            e->selectAll();
+            Teclar(texto);
+        };
+    };
+    const auto celula = [this](int coluna, const QString& texto) {
+        return [this, coluna, texto] {
+            ClicarCelula(0, coluna);
+            Teclar(texto);
+            ASSERT_NE(qobject_cast<QLineEdit*>(QApplication::focusWidget()), nullptr); // the cell editor is open
+        };
+    };
+    const std::string ana = "52998224725";
+    const std::vector<std::string> vista = {"10", "Ana Souza", "2345678", "7891000100110|Metformina 850mg|1|60|60"};
+    const Caso casos[] = {
+        {"click, nothing pending", TEntrada::Clique, [] {}, vista, ana, {Metformina}, {"60"}},
+        {"Alt+E, nothing pending", TEntrada::AltE, [] {}, vista, ana, {Metformina}, {"60"}},
+        {"Space on the button", TEntrada::EspacoNoBotao, [] {}, vista, ana, {Metformina}, {"60"}},
+        // Enter on any control but the quantity edit and the grid moves on: it does not press the button.
+        {"Enter on the button", TEntrada::EnterNoBotao, [] {}, vista, ""},
+        {"click, another operator typed", TEntrada::Clique, digitar("DBUsuarioId", "11"),
+            {"11", "Bruno Lima", "2345678", vista[3]}, ""},
+        {"Alt+E, another operator typed", TEntrada::AltE, digitar("DBUsuarioId", "11"),
+            {"11", "Bruno Lima", "2345678", vista[3]}, ""},
+        {"Alt+E, unknown operator typed", TEntrada::AltE, digitar("DBUsuarioId", "99"),
+            {"99", "Ana Souza", "2345678", vista[3]}, "", {}, {}, "Usuário inválido."},
+        {"click, another authorisation typed", TEntrada::Clique, digitar("DBAutorizacao", "3456789"),
+            {"10", "Ana Souza", "3456789", "7891000100127|Sinvastatina 20mg|1|28|28"}, ""},
+        {"Alt+E, another authorisation typed", TEntrada::AltE, digitar("DBAutorizacao", "3456789"),
+            {"10", "Ana Souza", "3456789", "7891000100127|Sinvastatina 20mg|1|28|28"}, ""},
+        // The same number again keeps the quantity the operator changed.
+        {"click, same authorisation retyped", TEntrada::Clique, digitar("DBAutorizacao", "2345678"), vista, ana,
+            {Metformina}, {"60"}},
+        {"Alt+E, same authorisation retyped", TEntrada::AltE, digitar("DBAutorizacao", "2.345.678"), vista, ana,
+            {Metformina}, {"60"}},
+        {"click, cell open at 0", TEntrada::Clique, celula(3, "0"),
+            {"10", "Ana Souza", "2345678", "7891000100110|Metformina 850mg|1|0|0"}, ""},
+        {"Alt+E, cell open at 0", TEntrada::AltE, celula(3, "0"),
+            {"10", "Ana Souza", "2345678", "7891000100110|Metformina 850mg|1|0|0"}, ""},
+        {"click, cell open at a new quantity", TEntrada::Clique, celula(2, "3"),
+            {"10", "Ana Souza", "2345678", "7891000100110|Metformina 850mg|3|60|180"}, ana, {Metformina}, {"180"}},
+        {"Alt+E, cell open at a new quantity", TEntrada::AltE, celula(2, "3"),
+            {"10", "Ana Souza", "2345678", "7891000100110|Metformina 850mg|3|60|180"}, ana, {Metformina}, {"180"}},
+    };
+
+    for (const Caso& caso : casos) {
+        SCOPED_TRACE(caso.Nome);
+        // A fresh screen: operator 10, the sale recorded locally (its one product loads at once), and the
+        // operator's own change of its quantity.
+        AbrirTela();
+        Preencher("DBUsuarioId", "10");
+        Preencher("DBAutorizacao", "2345678");
+        ClicarCelula(0, 2);
+        Teclar("1");
+        Tecla(Qt::Key_Return);
+        Tecla(Qt::Key_Return);
+        ASSERT_EQ(Tela(), vista);
+        TCaixaMensagem::Limpar();
+
+        caso.Pendente();
+        Servidor->ResponderProxima(TRespostaTeste::Xml(RespostaEstorno("00E", "", {})));
+        const std::size_t antes = Servidor->QuantidadeRequisicoes();
+        auto* enviar = W<QPushButton>("btnEnviarCancelamento");
+        const TDialogoVisto visto = Acionar([&] {
+            switch (caso.Entrada) {
+            case TEntrada::Clique:
+                QTest::mouseClick(enviar, Qt::LeftButton);
+                break;
+            case TEntrada::AltE:
+                QTest::keyClick(tela->windowHandle(), Qt::Key_E, Qt::AltModifier);
+                // The accelerator presses the button and releases it a moment later.
+                EXPECT_TRUE(QTest::qWaitFor([enviar] { return !enviar->isDown(); }, 2000));
+                break;
+            case TEntrada::EspacoNoBotao:
+            case TEntrada::EnterNoBotao:
+                enviar->setFocus(Qt::TabFocusReason);
+                QTest::keyClick(enviar, caso.Entrada == TEntrada::EspacoNoBotao ? Qt::Key_Space : Qt::Key_Return);
+                break;
+            }
+        });
+
+        EXPECT_EQ(Tela(), caso.Tela);
+        if (caso.Cpf.empty()) {
+            EXPECT_FALSE(visto.Exibido);
+            EXPECT_EQ(Servidor->QuantidadeRequisicoes(), antes);
+        } else {
+            EXPECT_TRUE(visto.Exibido);
+            ASSERT_EQ(Servidor->QuantidadeRequisicoes(), antes + 1);
+            const std::string corpo = Servidor->UltimaRequisicao().Corpo;
+            EXPECT_THAT(Valores(corpo, "nuAutorizacao"), ElementsAre(caso.Tela[2]));
+            EXPECT_THAT(Valores(corpo, "usuarioVendedor"), ElementsAre(caso.Cpf));
+            EXPECT_EQ(Valores(corpo, "coCodigoBarra"), caso.Barras);
+            EXPECT_EQ(Valores(corpo, "qtDevolvida"), caso.Quantidades);
+        }
+        std::vector<std::string> caixas;
+        for (const TCaixaMostrada& c : TCaixaMensagem::Mostradas())
+            caixas.push_back(c.Texto);
+        EXPECT_EQ(caixas, caso.Caixa.empty() ? std::vector<std::string>() : std::vector<std::string> {caso.Caixa});
+        // The button says what its action does: with nothing to cancel it cannot be pressed.
+        Ocioso();
+        EXPECT_EQ(enviar->isEnabled(), tela->findChild<QAction*>("EnviarCancelamentoAction")->isEnabled());
+        EXPECT_EQ(enviar->isEnabled(), !caso.Tela[3].ends_with("|0"));
+    }
 }
 
 } // namespace

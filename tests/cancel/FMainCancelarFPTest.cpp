@@ -1,7 +1,7 @@
-#include "app/TAplicacao.h"
 #include "cancel/UFMainCancelarFP.h"
 #include "support/BancoTeste.h"
 #include "support/Captura.h"
+#include "ui/ErroPadrao.h"
 #include "ui/IShell.h"
 #include "util/SeparadorMilhar.h"
 #include "util/TCaixaMensagem.h"
@@ -430,7 +430,7 @@ TEST_F(TelaCancelamento, DatabaseErrorsGoToTheErrorDisplayAndLeaveTheScreenUsabl
     Botao("btnRecuperarAutorizacao")->click();
     ASSERT_EQ(Caixas().size(), 1u);
     EXPECT_EQ(Caixas()[0].Icone, TIconeCaixa::Erro);
-    EXPECT_EQ(Caixas()[0].Titulo, TAplicacao::Titulo);
+    EXPECT_EQ(Caixas()[0].Titulo, TituloAplicacao);
     EXPECT_EQ(QApplication::overrideCursor(), nullptr);
     EXPECT_EQ(W<QLabel>("PainelStatus")->text().indexOf("Recuperando"), -1);
     EXPECT_EQ(grade->model()->rowCount(), 2);

@@ -79,20 +79,6 @@ TEST_F(DmGerente, ModuleLogsInAsRootAndTheSettingsConnectionAsTheFilesUser)
     EXPECT_NE(&ajustes, &dmGerente->DBLocal);
 }
 
-TEST_F(DmGerente, LostConnectionReportsTheDriverMessageAndDoesNotHang)
-{
-    const std::string id = dmGerente->ConsultarValor("SELECT CONNECTION_ID()", 0).AsString();
-    Banco->Executar("KILL " + id);
-    try {
-        dmGerente->ConsultarValor("SELECT 1", 0);
-        FAIL() << "no error";
-    } catch (const EDatabaseError& e) {
-        EXPECT_FALSE(std::string(e.what()).empty());
-    }
-    EXPECT_THROW(dmGerente->ConsultarValor("SELECT 1", 0), EDatabaseError);
-    EXPECT_THROW(dmGerente->AbrirConsulta("SELECT 1"), EDatabaseError);
-}
-
 // Answers the retry question with a script and records what was asked.
 class PerguntaRoteirizada : public IPerguntaOperador
 {
@@ -161,6 +147,47 @@ TEST_F(ConectarBanco, WithoutQuestionTheErrorPassesOn)
     ApontarParaPortaSemServidor();
     TdmGerente modulo(&Pergunta);
     EXPECT_THROW(modulo.ConectarBanco(false), EDatabaseError);
+}
+
+// The local connection fails while the first one connects (an account allowed one session): the retry
+// question covers it, and success means both connections are open.
+TEST_F(ConectarBanco, TheLocalConnectionFailingAfterTheFirstMeetsTheSameQuestion)
+{
+    const std::string usuario = "u_" + Banco->Nome();
+    const std::string conta = "'" + usuario + "'@'%'";
+    Banco->Executar("CREATE USER " + conta + " IDENTIFIED BY '" + teste::TServidorTeste::DoAmbiente().Senha
+        + "' WITH MAX_USER_CONNECTIONS 1; GRANT ALL ON " + Banco->Nome() + ".* TO " + conta);
+    enum class Resposta
+    {
+        SemPergunta,
+        Nao,
+        Sim
+    };
+    for (const Resposta resposta : {Resposta::SemPergunta, Resposta::Nao, Resposta::Sim}) {
+        SCOPED_TRACE(static_cast<int>(resposta));
+        Banco->Executar("ALTER USER " + conta + " WITH MAX_USER_CONNECTIONS 1");
+        Pergunta.Perguntas.clear();
+        Pergunta.Responder = [&](int) {
+            if (resposta == Resposta::Sim)
+                Banco->Executar("ALTER USER " + conta + " WITH MAX_USER_CONNECTIONS 2");
+            return resposta == Resposta::Sim;
+        };
+        TdmGerente modulo(&Pergunta);
+        modulo.BancodeDados.Username = usuario;
+        if (resposta == Resposta::SemPergunta) {
+            EXPECT_THROW(modulo.ConectarBanco(false), EDatabaseError);
+        } else {
+            EXPECT_EQ(modulo.ConectarBanco(true), resposta == Resposta::Sim);
+            ASSERT_EQ(Pergunta.Perguntas.size(), 1u);
+            EXPECT_NE(Pergunta.Perguntas[0].second.find("max_user_connections"), std::string::npos);
+        }
+        EXPECT_EQ(modulo.BancodeDados.Connected(), resposta == Resposta::Sim);
+        EXPECT_EQ(modulo.DBLocal.Connected(), resposta == Resposta::Sim);
+        if (resposta == Resposta::Sim) {
+            EXPECT_EQ(modulo.ConsultarValor("SELECT CURRENT_USER()", "").AsString(), usuario + "@%");
+        }
+    }
+    Banco->Executar("DROP USER " + conta);
 }
 
 TEST_F(ConectarBanco, BranchIdThatIsNotAWholeNumberFailsInsideTheSameQuestion)

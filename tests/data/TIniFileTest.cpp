@@ -42,6 +42,23 @@ TEST(TIniFile, TextValuesFollowTheProfileRules)
         EXPECT_EQ(ini.ReadString(c.secao, c.chave, "padrao"), c.esperado) << c.secao << "/" << c.chave;
 }
 
+TEST(TIniFile, ALineWithoutTheClosingBracketIsNoSectionHeader)
+{
+    const TIniFile ini = TIniFile::DeTexto("[log]\r\nfarmpop=1\r\n[venda\r\ncor=$FF\r\n[venda=x\r\n"
+                                           "[FilialMatriz] comentario\r\nCodLogica=7\r\n");
+    struct Caso
+    {
+        const char *secao, *chave, *esperado;
+    };
+    const Caso casos[] = {
+        {"log", "farmpop", "1"}, {"log", "cor", "$FF"}, // kept in the section before the unclosed line
+        {"venda", "cor", "padrao"}, {"log", "[venda", "x"}, // with "=" it is read as any other key line
+        {"FilialMatriz", "CodLogica", "7"}, // text after the closing bracket is not part of the name
+    };
+    for (const Caso& c : casos)
+        EXPECT_EQ(ini.ReadString(c.secao, c.chave, "padrao"), c.esperado) << c.secao << "/" << c.chave;
+}
+
 TEST(TIniFile, IntegersAndBooleans)
 {
     const TIniFile ini = TIniFile::DeTexto(Exemplo);

@@ -4,6 +4,7 @@
 
 #include "data/PastaExecutavel.h"
 #include "support/BancoTeste.h"
+#include "support/Fixtures.h"
 #include "support/PastaTemporaria.h"
 #include "support/ServidorHttpsTeste.h"
 
@@ -72,6 +73,37 @@ std::string Carimbo(std::time_t t)
     char texto[32];
     std::strftime(texto, sizeof texto, "%d%m%Y_%H%M", &local);
     return texto + std::string(texto + 11, 2);
+}
+
+// Replaces every `de` in `texto` by `para`.
+std::string Trocar(std::string texto, const std::string& de, const std::string& para)
+{
+    for (auto p = texto.find(de); p != std::string::npos; p = texto.find(de, p + para.size()))
+        texto.replace(p, de.size(), para);
+    return texto;
+}
+
+TEST(MensagemLog, PasswordsAreHiddenAndEverythingElseIsKept)
+{
+    const std::string requisicao = teste::LerFixtureSoap("requisicao_estorno_1_produto.xml");
+    EXPECT_EQ(TWebServiceEvents::OcultarSenhas(requisicao),
+        Trocar(Trocar(requisicao, ">s3nh@F&amp;rm<", ">********<"), ">v&lt;e&gt;nd<", ">********<"));
+    struct Caso
+    {
+        const char *Xml, *Registrado;
+    };
+    const Caso casos[] = {
+        {"<a:senhaVendedor>x</a:senhaVendedor>", "<a:senhaVendedor>********</a:senhaVendedor>"},
+        {"<senhaFarmacia t='a>b'><![CDATA[<s>]]></senhaFarmacia >", "<senhaFarmacia t='a>b'>********</senhaFarmacia >"},
+        {"<senhaVendedor xsi:type=\"xsd:string\"/><senhaFarmacia></senhaFarmacia>",
+            "<senhaVendedor xsi:type=\"xsd:string\"/><senhaFarmacia></senhaFarmacia>"}, // nothing to hide
+        {"<senhaFarmaciaAntiga>x</senhaFarmaciaAntiga><usuarioFarmacia>senhaVendedor</usuarioFarmacia>",
+            "<senhaFarmaciaAntiga>x</senhaFarmaciaAntiga><usuarioFarmacia>senhaVendedor</usuarioFarmacia>"},
+        {"<senhaVendedor>a</senhaVendedorX>b</senhaVendedor>", "<senhaVendedor>********</senhaVendedor>"},
+        {"<senhaVendedor>sem fim", "<senhaVendedor>sem fim"},
+    };
+    for (const Caso& c : casos)
+        EXPECT_EQ(TWebServiceEvents::OcultarSenhas(c.Xml), c.Registrado) << c.Xml;
 }
 
 TEST(MensagemLog, StampHasDayMonthYearHourAndTheMinutesTwice)
@@ -248,23 +280,31 @@ TEST_F(MensagemLogServico, TheSwitchAtTheMomentTheProxyIsMadeDecides)
     }
 }
 
-TEST_F(MensagemLogServico, TheRequestFileHoldsTheSentRequestInWindows1252AndTheReplyFileTheReply)
+TEST_F(MensagemLogServico, TheRequestFileHoldsTheSentRequestInWindows1252WithoutPasswordsAndTheReplyFileTheReply)
 {
+    Banco->Executar("INSERT INTO usuario (usuario_id, nome, cpf, senha_fp, usuario_fp, status, apagado) VALUES "
+                    "(7, 'Ana', '', 'v<e>nd', 'ana.4455', 'S', 'N')");
     EscreverSistemaIni("[FilialMatriz]\r\nusa_fislogica=1\r\nCodLogica=1\r\n[log]\r\nfarmpop=1\r\n");
-    Enviar(*ObterServicoSolicitacao());
+    EstornoDTO estorno;
+    estorno.nuAutorizacao = "123";
+    ObterServicoSolicitacao()->executarEstorno(estorno, *MontarUsuarioFarmacia(7));
     const auto requisicao = Servidor.UltimaRequisicao();
     std::string env, resp;
     for (const auto& nome : Logs())
         (nome.starts_with("farma_pop_env_") ? env : resp) = nome;
     ASSERT_FALSE(env.empty());
     ASSERT_FALSE(resp.empty());
+    // Both passwords travel in the clear; the logged request hides them and keeps the rest, logins included.
+    ASSERT_NE(requisicao.Corpo.find(">s\u20acnha</senhaFarmacia>"), std::string::npos);
+    ASSERT_NE(requisicao.Corpo.find(">v&lt;e&gt;nd</senhaVendedor>"), std::string::npos);
+    const std::string semSenhas
+        = Trocar(Trocar(requisicao.Corpo, ">s\u20acnha<", ">********<"), ">v&lt;e&gt;nd<", ">********<");
     const std::string conteudo = Pasta->Ler(env);
-    EXPECT_EQ(conteudo, TWebServiceEvents::LinhasCrLf(TWebServiceEvents::ParaWindows1252(requisicao.Corpo)));
-    // Both logins travel in the clear and are logged with them.
-    EXPECT_NE(conteudo.find("farm\xe1"
-                            "cia"),
+    EXPECT_EQ(conteudo, TWebServiceEvents::LinhasCrLf(TWebServiceEvents::ParaWindows1252(semSenhas)));
+    EXPECT_NE(conteudo.find(">farm\xe1"
+                            "cia<"),
         std::string::npos);
-    EXPECT_NE(conteudo.find("s\x80nha"), std::string::npos);
+    EXPECT_NE(conteudo.find(">4455<"), std::string::npos);
     EXPECT_EQ(Pasta->Ler(resp),
         "<?xml version=\"1.0\"?>\r\n<soapenv:Envelope "
         "xmlns:soapenv=\"http://schemas.xmlsoap.org/soap/envelope/\"><soapenv:Body>\r\n<r><x>01E</x></r>"

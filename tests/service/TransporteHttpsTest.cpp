@@ -1,11 +1,19 @@
 #include "service/TTransporteHttps.h"
 
+#include "support/LocalidadeTeste.h"
 #include "support/PastaTemporaria.h"
 #include "support/ServidorHttpsTeste.h"
 
+#include <arpa/inet.h>
+#include <atomic>
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
+#include <netinet/in.h>
 #include <optional>
+#include <poll.h>
+#include <sys/socket.h>
+#include <thread>
+#include <unistd.h>
 
 using teste::TOpcoesServidorHttps;
 using teste::TRespostaTeste;
@@ -125,47 +133,124 @@ TEST_F(TransporteHttps, HttpStatusAndContentTypeDecideBetweenReplyAndFailure)
     }
 }
 
-TEST_F(TransporteHttps, TransportFailuresNameTheLibraryErrorTheUrlAndTheSoapAction)
+// A plain TCP listener on loopback that answers each connection with fixed bytes, unencrypted, and closes it:
+// an HTTP server behind an https address, or a proxy that refuses the tunnel.
+class TOuvinteSemTls
+{
+public:
+    explicit TOuvinteSemTls(std::string resposta)
+        : FResposta(std::move(resposta))
+    {
+        FSocket = socket(AF_INET, SOCK_STREAM, 0);
+        sockaddr_in endereco {};
+        endereco.sin_family = AF_INET;
+        endereco.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        socklen_t tamanho = sizeof endereco;
+        if (bind(FSocket, reinterpret_cast<sockaddr*>(&endereco), tamanho) != 0 || listen(FSocket, 8) != 0
+            || getsockname(FSocket, reinterpret_cast<sockaddr*>(&endereco), &tamanho) != 0)
+            throw std::runtime_error("listener on loopback");
+        FPorta = ntohs(endereco.sin_port);
+        FThread = std::thread([this] { Atender(); });
+    }
+    ~TOuvinteSemTls()
+    {
+        FParar = true;
+        FThread.join();
+        close(FSocket);
+    }
+    int Porta() const { return FPorta; }
+
+private:
+    void Atender()
+    {
+        pollfd fd {FSocket, POLLIN, 0};
+        while (!FParar) {
+            if (poll(&fd, 1, 50) <= 0)
+                continue;
+            const int cliente = accept(FSocket, nullptr, nullptr);
+            if (cliente < 0)
+                continue;
+            char pedido[4096];
+            pollfd leitura {cliente, POLLIN, 0};
+            if (poll(&leitura, 1, 2000) > 0) [[maybe_unused]]
+                const auto lidos = recv(cliente, pedido, sizeof pedido, 0);
+            [[maybe_unused]] const auto escritos = send(cliente, FResposta.data(), FResposta.size(), MSG_NOSIGNAL);
+            close(cliente);
+        }
+    }
+    std::string FResposta;
+    int FSocket = -1;
+    int FPorta = 0;
+    std::atomic<bool> FParar {false};
+    std::thread FThread;
+};
+
+// What the operator reads when no reply came: a Portuguese text for the failures met at the counter,
+// libcurl's own text for anything else, always followed by the address and the action.
+TEST_F(TransporteHttps, TransportFailuresReadInPortugueseWithTheUrlAndTheSoapAction)
 {
     int portaFechada = 0;
     {
         TServidorHttpsTeste outro;
         portaFechada = outro.Porta();
     }
-    const std::string sufixo = " - SOAPAction:\"\"";
-
-    Transporte.URL = "https://127.0.0.1:" + std::to_string(portaFechada) + Caminho;
-    auto falha = FalhaDe("");
-    ASSERT_TRUE(falha);
-    EXPECT_THAT(*falha, HasSubstr("onnect"));
-    EXPECT_THAT(*falha, EndsWith(" - URL:" + Transporte.URL + sufixo));
-
-    Transporte.URL = Servidor.Url(Caminho);
-    Servidor.ResponderProxima(TRespostaTeste::Derrubar());
-    falha = FalhaDe();
-    ASSERT_TRUE(falha);
-    EXPECT_THAT(*falha, EndsWith(" - URL:" + Transporte.URL + sufixo));
-    EXPECT_GT(falha->size(), (" - URL:" + Transporte.URL + sufixo).size());
-
-    // An empty address (a branch row without the environment's URL) reaches no server.
-    Transporte.URL = "";
-    EXPECT_THAT(FalhaDe().value_or(""), EndsWith(" - URL:" + sufixo));
-    // Only HTTP(S) is spoken, whatever an address table holds.
-    Transporte.URL = "file:///etc/passwd";
-    EXPECT_THAT(FalhaDe().value_or(""), EndsWith(" - URL:file:///etc/passwd" + sufixo));
-    EXPECT_EQ(Servidor.QuantidadeRequisicoes(), 1u);
-}
-
-TEST_F(TransporteHttps, AServerThatNeverAnswersEndsAsATimeOut)
-{
-    TRespostaTeste lenta = TRespostaTeste::Xml("<tarde/>");
-    lenta.Atraso = std::chrono::seconds(20);
-    Servidor.ResponderProxima(lenta);
-    Transporte.TempoTotalMs = 300;
-    const auto falha = FalhaDe();
-    ASSERT_TRUE(falha);
-    EXPECT_THAT(*falha, HasSubstr("timed out"));
-    EXPECT_THAT(*falha, EndsWith(" - URL:" + Transporte.URL + " - SOAPAction:\"\""));
+    const TOuvinteSemTls semTls("HTTP/1.1 400 Bad Request\r\nContent-Length: 0\r\nConnection: close\r\n\r\n");
+    const TOuvinteSemTls proxyRecusa("HTTP/1.1 403 Forbidden\r\nContent-Length: 0\r\n\r\n");
+    const teste::TVariavelAmbiente semExcecoes("no_proxy", ""), semExcecoesM("NO_PROXY", "");
+    const teste::TVariavelAmbiente semProxyGeral("all_proxy", ""), semProxyGeralM("ALL_PROXY", "");
+    const std::string local = "https://127.0.0.1:";
+    struct Caso
+    {
+        const char* Nome;
+        std::string Url;
+        std::string Proxy; // https_proxy for the call
+        std::function<void()> Preparar;
+        std::string Texto;
+    };
+    const Caso casos[] = {
+        {"closed port", local + std::to_string(portaFechada) + Caminho, "", nullptr,
+            "Não foi possível estabelecer conexão com o servidor"},
+        {"unknown host", "https://servico.invalid:9443" + Caminho, "", nullptr,
+            "O nome do servidor não foi encontrado"},
+        {"no answer in time", Servidor.Url(Caminho), "",
+            [&] {
+                TRespostaTeste lenta = TRespostaTeste::Xml("<tarde/>");
+                lenta.Atraso = std::chrono::seconds(20);
+                Servidor.ResponderProxima(lenta);
+                Transporte.TempoTotalMs = 300;
+            },
+            "O servidor não respondeu dentro do tempo limite"},
+        {"connection dropped without a reply", Servidor.Url(Caminho), "",
+            [&] { Servidor.ResponderProxima(TRespostaTeste::Derrubar()); },
+            "O servidor encerrou a conexão sem enviar resposta"},
+        {"plain HTTP behind an https address", local + std::to_string(semTls.Porta()) + Caminho, "", nullptr,
+            "Falha ao estabelecer a conexão segura (TLS) com o servidor"},
+        {"proxy not found", "https://servico.invalid:9443" + Caminho, "http://proxy.invalid:3128", nullptr,
+            "O nome do servidor proxy não foi encontrado"},
+        {"proxy refuses the tunnel", "https://servico.invalid:9443" + Caminho,
+            "http://127.0.0.1:" + std::to_string(proxyRecusa.Porta()), nullptr,
+            "O servidor proxy recusou a conexão com o serviço"},
+        // Anything else keeps the library's own text: only HTTP(S) is spoken, whatever an address table holds,
+        // and a branch row without the environment's URL reaches no server.
+        {"another scheme", "file:///etc/passwd", "", nullptr, "Protocol \"file\" not supported or disabled in libcurl"},
+        {"no address", "", "", nullptr, "URL using bad/illegal format or missing URL"},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.Nome);
+        Transporte.URL = c.Url;
+        Transporte.TempoTotalMs = 10000;
+        const teste::TVariavelAmbiente proxy("https_proxy", c.Proxy), proxyM("HTTPS_PROXY", c.Proxy);
+        if (c.Preparar)
+            c.Preparar();
+        try {
+            Transporte.Enviar("executarEstorno", "", Envelope);
+            ADD_FAILURE() << "no failure";
+        } catch (const ESOAPHTTPException& e) {
+            EXPECT_EQ(std::string(e.what()), c.Texto + " - URL:" + c.Url + " - SOAPAction:\"\"");
+            EXPECT_EQ(e.StatusCode(), 0);
+        }
+    }
+    EXPECT_EQ(Servidor.QuantidadeRequisicoes(), 2u);
 }
 
 TEST_F(TransporteHttps, AReplyBeyondTheSizeLimitIsRefused)
@@ -207,21 +292,23 @@ TEST(TransporteHttpsCertificado, StrictModeChecksTheCaBundleOrThePinnedKey)
     pasta.Escrever("outro.pem", outro.CertificadoPem());
     auto ca = [&](const TServidorHttpsTeste& s) { return pasta.Caminho() + std::to_string(s.Porta()) + ".pem"; };
 
+    const std::string naoConfiavel = "O certificado do servidor não foi emitido por uma autoridade confiável";
+    const std::string outraChave = "A chave pública do certificado do servidor não é a esperada";
     struct Caso
     {
         TServidorHttpsTeste* Servidor;
         std::string Ca;
         std::string Pino;
-        bool Aceita;
+        std::string Recusa; // the operator's text; empty when the certificate is accepted
     };
     const Caso casos[] = {
-        {&servidor, ca(servidor), "", true},
-        {&servidor, pasta.Caminho() + "outro.pem", "", false},
-        {&outroNome, ca(outroNome), "", false}, // the name must match the address
-        {&vencido, ca(vencido), "", false},
-        {&servidor, "", servidor.PinoChavePublica(), true},
-        {&servidor, "", outro.PinoChavePublica(), false},
-        {&servidor, ca(servidor), outro.PinoChavePublica(), false},
+        {&servidor, ca(servidor), "", ""},
+        {&servidor, pasta.Caminho() + "outro.pem", "", naoConfiavel},
+        {&outroNome, ca(outroNome), "", "O certificado do servidor não corresponde ao endereço do serviço"},
+        {&vencido, ca(vencido), "", "O certificado do servidor está fora do prazo de validade"},
+        {&servidor, "", servidor.PinoChavePublica(), ""},
+        {&servidor, "", outro.PinoChavePublica(), outraChave},
+        {&servidor, ca(servidor), outro.PinoChavePublica(), outraChave},
     };
     for (const Caso& c : casos) {
         SCOPED_TRACE(c.Ca + " " + c.Pino);
@@ -229,10 +316,11 @@ TEST(TransporteHttpsCertificado, StrictModeChecksTheCaBundleOrThePinnedKey)
         transporte.URL = c.Servidor->Url("/");
         transporte.ArquivoCa = c.Ca;
         transporte.ChavePublicaFixada = c.Pino;
-        if (c.Aceita) {
+        try {
             EXPECT_EQ(transporte.Enviar("executarEstorno", "\"\"", "<x/>"), "<ok/>");
-        } else {
-            EXPECT_THROW(transporte.Enviar("executarEstorno", "\"\"", "<x/>"), ESOAPHTTPException);
+            EXPECT_EQ(c.Recusa, "");
+        } catch (const ESOAPHTTPException& e) {
+            EXPECT_EQ(std::string(e.what()), c.Recusa + " - URL:" + transporte.URL + " - SOAPAction:\"\"");
         }
     }
     EXPECT_EQ(servidor.QuantidadeRequisicoes(), 2u);

@@ -1,4 +1,4 @@
-#include "cancel/TTarefaSegundoPlano.h"
+#include "widgets/TTarefaSegundoPlano.h"
 
 #include <QApplication>
 #include <QEvent>

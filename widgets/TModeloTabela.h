@@ -1,6 +1,6 @@
 #pragma once
 
-#include "cancel/TTabelaMemoria.h"
+#include "data/TTabelaMemoria.h"
 
 #include <QAbstractTableModel>
 #include <QString>
@@ -36,7 +36,7 @@ public:
     QVariant headerData(int secao, Qt::Orientation orientacao, int papel = Qt::DisplayRole) const override;
     Qt::ItemFlags flags(const QModelIndex& indice) const override;
     // Moves the table to the row (posting the row left), edits it and hands the text to the field. A
-    // failure is shown by the application's error display and leaves the cell as it was.
+    // failure is shown by the standard error display and leaves the cell as it was.
     bool setData(const QModelIndex& indice, const QVariant& valor, int papel = Qt::EditRole) override;
 
 signals:

@@ -1,6 +1,6 @@
-#include "cancel/TGradeDados.h"
+#include "widgets/TGradeDados.h"
 
-#include "app/TAplicacao.h"
+#include "ui/ErroPadrao.h"
 
 #include <QApplication>
 #include <QHeaderView>
@@ -189,7 +189,7 @@ void TGradeDados::currentChanged(const QModelIndex& atual, const QModelIndex& an
     try {
         tabela->IrPara(atual.row());
     } catch (const std::exception& e) {
-        TAplicacao::MostrarExcecao(e);
+        MostrarExcecao(e);
     }
     // The row left could not be posted: the selection stays with the table.
     if (tabela->LinhaAtual() != atual.row())

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "cancel/TTabelaMemoria.h"
+#include "data/TTabelaMemoria.h"
 
 #include <QLineEdit>
 #include <string>
@@ -20,7 +20,7 @@ public:
     void Vincular(TTabelaMemoria& tabela, const std::string& campo);
 
     // Hands a changed text to the field and posts the row. False when it was refused or failed (a failure
-    // is shown by the application's error display); the typed text is then left selected.
+    // is shown by the standard error display); the typed text is then left selected.
     bool Confirmar();
 
 protected:

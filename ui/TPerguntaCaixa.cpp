@@ -1,4 +1,4 @@
-#include "app/TPerguntaCaixa.h"
+#include "ui/TPerguntaCaixa.h"
 
 #include "util/TCaixaMensagem.h"
 

@@ -1,4 +1,4 @@
-#include "cancel/TTabelaMemoria.h"
+#include "data/TTabelaMemoria.h"
 
 #include "util/Excecoes.h"
 #include "util/Texto.h"

@@ -1,6 +1,6 @@
-#include "cancel/TModeloTabela.h"
+#include "widgets/TModeloTabela.h"
 
-#include "app/TAplicacao.h"
+#include "ui/ErroPadrao.h"
 
 TModeloTabela::TModeloTabela(TTabelaMemoria& tabela, QObject* parent)
     : QAbstractTableModel(parent)
@@ -89,7 +89,7 @@ bool TModeloTabela::setData(const QModelIndex& indice, const QVariant& valor, in
             return false;
         return FTabela->Campo(FColunas[indice.column()].Campo).SetTexto(valor.toString().toStdString());
     } catch (const std::exception& e) {
-        TAplicacao::MostrarExcecao(e);
+        MostrarExcecao(e);
         return false;
     }
 }

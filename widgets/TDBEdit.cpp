@@ -1,6 +1,6 @@
-#include "cancel/TDBEdit.h"
+#include "widgets/TDBEdit.h"
 
-#include "app/TAplicacao.h"
+#include "ui/ErroPadrao.h"
 
 #include <QKeyEvent>
 #include <QTimer>
@@ -87,7 +87,7 @@ bool TDBEdit::Confirmar()
         try {
             std::rethrow_exception(falha);
         } catch (const std::exception& e) {
-            TAplicacao::MostrarExcecao(e);
+            MostrarExcecao(e);
         }
     }
     return false;

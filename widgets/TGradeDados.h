@@ -1,6 +1,6 @@
 #pragma once
 
-#include "cancel/TModeloTabela.h"
+#include "widgets/TModeloTabela.h"
 
 #include <QPointer>
 #include <QTableView>

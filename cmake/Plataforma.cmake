@@ -1,0 +1,27 @@
+# Every call that differs between operating systems lives in one small file per platform, behind the same
+# function: <Name>Posix.cpp here, <Name>Windows.cpp on Windows, both declared in <Name>.h. This list is the one
+# place that chooses them; the core library and the Windows test build both take it from here.
+#   KYM_FONTES_PLATAFORMA      sources, relative to the project's root
+#   KYM_BIBLIOTECAS_PLATAFORMA system libraries they need
+if(WIN32)
+    set(KYM_PLATAFORMA Windows)
+else()
+    set(KYM_PLATAFORMA Posix)
+endif()
+
+set(KYM_FONTES_PLATAFORMA
+    data/EnderecoLocal${KYM_PLATAFORMA}.cpp # this machine's own address
+    data/PastaExecutavel${KYM_PLATAFORMA}.cpp # the running executable's folder
+    util/Arquivo${KYM_PLATAFORMA}.cpp # files opened by UTF-8 path
+    util/HoraLocal${KYM_PLATAFORMA}.cpp # local time
+    util/SeparadorMilhar${KYM_PLATAFORMA}.cpp # thousands separator of the regional settings
+)
+set(KYM_BIBLIOTECAS_PLATAFORMA)
+set(KYM_DEFINICOES_PLATAFORMA)
+if(WIN32)
+    list(APPEND KYM_FONTES_PLATAFORMA util/Utf16Windows.cpp)
+    list(APPEND KYM_BIBLIOTECAS_PLATAFORMA ws2_32)
+    # Windows 10 and later, as Qt 6; the wide (UTF-16) calls are named explicitly.
+    list(APPEND KYM_DEFINICOES_PLATAFORMA _WIN32_WINNT=0x0A00 WIN32_LEAN_AND_MEAN NOMINMAX)
+endif()
+list(TRANSFORM KYM_FONTES_PLATAFORMA PREPEND ${CMAKE_CURRENT_LIST_DIR}/../)

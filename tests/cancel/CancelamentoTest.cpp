@@ -1,0 +1,551 @@
+// The cancellation's rules on the document alone: no window, no database (the look-ups and the service are
+// given to it), every rule through the same set-text, post and send paths the screen uses.
+#include "cancel/IConsultasCancelamento.h"
+#include "cancel/IServicoEstorno.h"
+#include "cancel/IVistaCancelamento.h"
+#include "cancel/TCancelamento.h"
+#include "service/ServicoSolicitacaoWS.h"
+#include "util/Excecoes.h"
+#include "util/SeparadorMilhar.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+#include <map>
+
+namespace {
+
+using ::testing::ElementsAre;
+
+const char* const Losartana = "7891000100103";
+const char* const Metformina = "7891000100110";
+const char* const Sinvastatina = "7891000100127";
+const char* const Desconhecido = "7891000100134";
+
+// The pharmacy's database as the look-ups answer it.
+class TConsultasFixas : public IConsultasCancelamento
+{
+public:
+    std::map<int, TUsuarioCancelaFP> Usuarios;
+    std::map<std::string, TProdutoCancelaFP> Produtos;
+    std::map<std::string, std::vector<TProdutoAutorizacaoCancelaFP>> Vendas; // stored form -> products
+    int ConsultasAutorizacao = 0;
+
+    TFilial CarregarFilial(int filialId) override { return {filialId, "Farmácia Central", "11222333000181"}; }
+    std::optional<TUsuarioCancelaFP> ConsultarUsuario(int id) override
+    {
+        const auto i = Usuarios.find(id);
+        return i == Usuarios.end() ? std::nullopt : std::optional(i->second);
+    }
+    std::optional<TProdutoCancelaFP> ConsultarProduto(const std::string& barras) override
+    {
+        const auto i = Produtos.find(barras);
+        return i == Produtos.end() ? std::nullopt : std::optional(i->second);
+    }
+    std::string LocalizarAutorizacao(int, const std::string& autorizacao) override
+    {
+        ++ConsultasAutorizacao;
+        for (const auto& [guardada, produtos] : Vendas)
+            if (SomenteDigitos(guardada) == autorizacao)
+                return guardada;
+        return {};
+    }
+    std::vector<TProdutoAutorizacaoCancelaFP> ConsultarProdutosAutorizacao(int, const std::string& guardada) override
+    {
+        return Vendas[guardada];
+    }
+
+private:
+    static std::string SomenteDigitos(std::string t)
+    {
+        std::erase_if(t, [](char c) { return c < '0' || c > '9'; });
+        return t;
+    }
+};
+
+// The service: records what it was sent and answers as scripted.
+class TServicoRoteirizado : public IServicoEstorno, public ServicoSolicitacaoWS
+{
+public:
+    std::function<std::unique_ptr<ConfirmacaoEstornoDTO>()> Responder;
+    std::vector<std::tuple<std::string, std::string, std::vector<std::pair<std::string, double>>, int>> Enviados;
+    int UsuarioCredenciais = 0;
+
+    std::unique_ptr<UsuarioFarmaciaDTONovo> MontarUsuarioFarmacia(int usuarioId) override
+    {
+        UsuarioCredenciais = usuarioId;
+        return std::make_unique<UsuarioFarmaciaDTONovo>();
+    }
+    std::unique_ptr<ServicoSolicitacaoWS> ObterServicoSolicitacao() override
+    {
+        struct TPorta : ServicoSolicitacaoWS
+        {
+            TServicoRoteirizado& S;
+            explicit TPorta(TServicoRoteirizado& s)
+                : S(s)
+            {
+            }
+            std::unique_ptr<AutorizacaoDTO> executarSolicitacao(
+                const SolicitacaoDTO&, const UsuarioFarmaciaDTO&) override
+            {
+                throw Exception("não usado");
+            }
+            std::unique_ptr<ConfirmacaoAutorizacaoDTO> confirmarAutorizacao(
+                const ConfirmacaoDTO&, const UsuarioFarmaciaDTO&) override
+            {
+                throw Exception("não usado");
+            }
+            std::unique_ptr<ConfirmacaoRecebimentoDTO> confirmarRecebimento(
+                const RecebimentoDTO&, const UsuarioFarmaciaDTO&) override
+            {
+                throw Exception("não usado");
+            }
+            std::unique_ptr<RetornoPesquisaDTO> pesquisarAutorizacoes(
+                const PesquisaDTO&, const UsuarioFarmaciaDTO&) override
+            {
+                throw Exception("não usado");
+            }
+            std::unique_ptr<ConfirmacaoEstornoDTO> executarEstorno(
+                const EstornoDTO& e, const UsuarioFarmaciaDTO&) override
+            {
+                return S.executarEstorno(e, UsuarioFarmaciaDTONovo());
+            }
+        };
+        return std::make_unique<TPorta>(*this);
+    }
+
+    std::unique_ptr<AutorizacaoDTO> executarSolicitacao(const SolicitacaoDTO&, const UsuarioFarmaciaDTO&) override
+    {
+        return nullptr;
+    }
+    std::unique_ptr<ConfirmacaoAutorizacaoDTO> confirmarAutorizacao(
+        const ConfirmacaoDTO&, const UsuarioFarmaciaDTO&) override
+    {
+        return nullptr;
+    }
+    std::unique_ptr<ConfirmacaoRecebimentoDTO> confirmarRecebimento(
+        const RecebimentoDTO&, const UsuarioFarmaciaDTO&) override
+    {
+        return nullptr;
+    }
+    std::unique_ptr<RetornoPesquisaDTO> pesquisarAutorizacoes(const PesquisaDTO&, const UsuarioFarmaciaDTO&) override
+    {
+        return nullptr;
+    }
+    std::unique_ptr<ConfirmacaoEstornoDTO> executarEstorno(const EstornoDTO& e, const UsuarioFarmaciaDTO&) override
+    {
+        std::vector<std::pair<std::string, double>> itens;
+        for (const auto& m : e.arrMedicamentoDTO)
+            itens.emplace_back(m->coCodigoBarra, m->qtDevolvida);
+        Enviados.emplace_back(e.nuAutorizacao, e.nuCnpj, itens, UsuarioCredenciais);
+        return Responder ? Responder() : nullptr;
+    }
+};
+
+// The screen, as far as the document sees it: what it was told.
+class TVistaGravada : public IVistaCancelamento
+{
+public:
+    int Alteracoes = 0;
+    std::vector<std::string> Avisos;
+    std::vector<std::string> Perguntas;
+    bool Resposta = true;
+    std::vector<std::string> Esperas;
+    bool Esperando = false;
+
+    void EstadoAlterado() override { ++Alteracoes; }
+    void Informar(const std::string& texto, const std::string& titulo) override
+    {
+        Avisos.push_back(titulo + " " + texto);
+    }
+    bool Confirmar(const std::string& texto, const std::string& titulo) override
+    {
+        Perguntas.push_back(titulo + " " + texto);
+        return Resposta;
+    }
+    void InicioEspera(const std::string& status) override
+    {
+        Esperas.push_back(status);
+        Esperando = true;
+    }
+    void FimEspera() override { Esperando = false; }
+};
+
+std::unique_ptr<ConfirmacaoEstornoDTO> Retorno(const std::string& situacao, const std::string& descricao,
+    const std::vector<std::tuple<std::string, double, std::string>>& itens)
+{
+    auto r = std::make_unique<ConfirmacaoEstornoDTO>();
+    r->inSituacaoEstorno = situacao;
+    r->descMensagemErro = descricao;
+    for (const auto& [barras, estornada, observacao] : itens) {
+        auto m = std::make_unique<MedicamentoDTO>();
+        m->coCodigoBarra = barras;
+        m->qtEstornada = estornada;
+        m->inAutorizacaoEstorno = observacao;
+        r->arrMedicamentoDTO.push_back(std::move(m));
+    }
+    return r;
+}
+
+class Cancelamento : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        Consultas.Usuarios[10] = {"Ana Souza", "529.982.247-25", "segredo", "S"};
+        Consultas.Usuarios[11] = {"Bruno Inativo", "529.982.247-25", "x", "n"};
+        Consultas.Usuarios[12] = {"Caio Sem Cadastro", " ", "", "S"};
+        Consultas.Usuarios[13] = {"Dora CPF Ruim", "111.111.111-11", "x", "S"};
+        Consultas.Produtos[Losartana] = {"Losartana 50mg", 30};
+        Consultas.Produtos[Metformina] = {"Metformina 850mg", 60};
+        Consultas.Produtos[Sinvastatina] = {"", 28};
+        Consultas.Vendas["1.234.567"] = {{Metformina, "Metformina 850mg", 2, 60}, {Sinvastatina, "", 1, 28}};
+        Consultas.Vendas["7654321"] = {};
+        Documento.CarregarFilial(1);
+    }
+
+    // What the operator's typing does to a header field: as a data-aware edit hands it over on leaving.
+    bool Digitar(const char* campo, const std::string& texto)
+    {
+        TTabelaMemoria& a = Documento.cdsAutorizacao();
+        const bool navegando = !a.EmEdicao();
+        const bool aceito = a.Edit() && a.FieldByName(campo).SetTexto(texto);
+        if (aceito && a.EmEdicao())
+            a.Post();
+        else if (navegando && a.EmEdicao())
+            a.Cancel();
+        return aceito;
+    }
+    // What typing in a grid cell does to the current row: edit, set the text, post.
+    void EditarCelula(int linha, const char* campo, const std::string& texto, bool postar = true)
+    {
+        TTabelaMemoria& p = Documento.cdsProdutos();
+        p.IrPara(linha);
+        p.Edit();
+        p.FieldByName(campo).SetTexto(texto);
+        if (postar)
+            p.Post();
+    }
+    std::string Campo(const char* nome) { return Documento.cdsAutorizacao().FieldByName(nome).Texto(); }
+    // Every product row as the grid shows it.
+    std::vector<std::string> Linhas()
+    {
+        TTabelaMemoria& p = Documento.cdsProdutos();
+        std::vector<std::string> r;
+        for (int l = 0; l < p.RecordCount(); ++l) {
+            std::string linha;
+            for (int c = 0; c < p.QuantidadeCampos(); ++c)
+                linha += (c ? "|" : "") + p.ValorNaLinha(l, c).AsString();
+            r.push_back(linha);
+        }
+        return r;
+    }
+    static void Direto(const std::function<void()>& chamada) { chamada(); }
+
+    TConsultasFixas Consultas;
+    TServicoRoteirizado Servico;
+    TVistaGravada Vista;
+    TCancelamento Documento {Consultas, Servico, Vista};
+};
+
+TEST_F(Cancelamento, TheOperatorIsTakenRefusedOrClearedAndHisRegistrationProblemsAreListed)
+{
+    const std::string ajuda = "\r\n\r\nCaso necessite acesse o Sistema Quor KYM -> Cadastros -> Usuários -> Usuários e "
+                              "faça as correções.";
+    struct Caso
+    {
+        std::string Digitado;
+        bool Aceito;
+        std::string Id, Nome, Inconsistencia, Aviso;
+    };
+    const Caso casos[] = {
+        {"10", true, "10", "Ana Souza", "", ""},
+        {" 12 ", true, "12", "Caio Sem Cadastro",
+            "Campo \"CPF\" não informado no Sistema Quor KYM.\r\nCampo \"Senha Farm. Pop.\" não informado no Sistema "
+            "Quor KYM."
+                + ajuda,
+            ""},
+        // Eleven equal digits are no CPF.
+        {"13", true, "13", "Dora CPF Ruim", "Campo \"CPF\" inválido no Sistema Quor KYM." + ajuda, ""},
+        // Refused: the former operator stays.
+        {"99", false, "13", "Dora CPF Ruim", "Campo \"CPF\" inválido no Sistema Quor KYM." + ajuda,
+            "Informação... Usuário inválido."},
+        {"11", false, "13", "Dora CPF Ruim", "Campo \"CPF\" inválido no Sistema Quor KYM." + ajuda,
+            "Informação... Usuário inativo."},
+        {"x", false, "13", "Dora CPF Ruim", "Campo \"CPF\" inválido no Sistema Quor KYM." + ajuda,
+            "Informação... Usuário inválido."},
+        {"", true, "", "", "", ""},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.Digitado);
+        Vista.Avisos.clear();
+        const int alteracoes = Vista.Alteracoes;
+        EXPECT_EQ(Digitar("USUARIO_ID", c.Digitado), c.Aceito);
+        EXPECT_EQ(Campo("USUARIO_ID"), c.Id);
+        EXPECT_EQ(Campo("USUARIO_NOME"), c.Nome);
+        EXPECT_EQ(Documento.Inconsistencia(), c.Inconsistencia);
+        EXPECT_EQ(Vista.Avisos, c.Aviso.empty() ? std::vector<std::string>() : std::vector {c.Aviso});
+        EXPECT_GT(Vista.Alteracoes, alteracoes); // the view reads the state again, also after a refusal
+    }
+}
+
+TEST_F(Cancelamento, TheAuthorisationKeepsItsDigitsAndASaleRecordedLocallyReplacesTheList)
+{
+    Documento.AdicionarProduto(Losartana, 1);
+    EXPECT_TRUE(Digitar("AUTORIZACAO", "1.234-567 "));
+    EXPECT_EQ(Campo("AUTORIZACAO"), "1234567");
+    EXPECT_EQ(Campo("AUTORIZACAO_BANCO_DADOS"), "1.234.567");
+    EXPECT_TRUE(Documento.VendaLocal());
+    // The operator's product is gone; a product without a description is named as not found; the grid is on the
+    // first row; the status text was up only while the products were read.
+    EXPECT_THAT(Linhas(),
+        ElementsAre("7891000100110|Metformina 850mg|2|60|120", "7891000100127|PRODUTO NÃO LOCALIZADO|1|28|28"));
+    EXPECT_EQ(Documento.cdsProdutos().RecNo(), 1);
+    EXPECT_THAT(Vista.Esperas, ElementsAre("   Recuperando produtos. Aguarde..."));
+    EXPECT_FALSE(Vista.Esperando);
+
+    // The same number again keeps what the operator changed, without asking the database.
+    EditarCelula(0, "QUANTIDADE", "1");
+    const int consultas = Consultas.ConsultasAutorizacao;
+    EXPECT_TRUE(Digitar("AUTORIZACAO", "1234567"));
+    EXPECT_EQ(Consultas.ConsultasAutorizacao, consultas);
+    EXPECT_EQ(Linhas()[0], "7891000100110|Metformina 850mg|1|60|60");
+
+    // A sale recorded without products, and one not recorded, leave the list alone.
+    for (const char* outra : {"7654321", "555"}) {
+        SCOPED_TRACE(outra);
+        EXPECT_TRUE(Digitar("AUTORIZACAO", outra));
+        EXPECT_EQ(Campo("AUTORIZACAO"), outra);
+        EXPECT_EQ(Documento.VendaLocal(), std::string(outra) == "7654321");
+        EXPECT_EQ(Linhas().size(), 2u);
+    }
+    // "Recuperar Produtos" after the first sale again brings its quantities back.
+    EXPECT_TRUE(Digitar("AUTORIZACAO", "1234567"));
+    EditarCelula(0, "QUANTIDADE", "5");
+    Documento.RecuperarProdutos();
+    EXPECT_EQ(Linhas()[0], "7891000100110|Metformina 850mg|2|60|120");
+}
+
+TEST_F(Cancelamento, QuantitiesFollowTheirRulesAndWhatIsCancelledIsPacksTimesUnits)
+{
+    Documento.AdicionarProdutoDigitado(" 7891000100103 ", "2");
+    Documento.AdicionarProdutoDigitado(Losartana, "3"); // the same code again adds up
+    Documento.AdicionarProdutoDigitado(Metformina, ""); // no quantity: 1
+    Documento.AdicionarProdutoDigitado(Desconhecido, "x"); // not found: listed, nothing to cancel
+    EXPECT_THAT(Linhas(),
+        ElementsAre("7891000100103|Losartana 50mg|5|30|150", "7891000100110|Metformina 850mg|1|60|60",
+            "7891000100134|PRODUTO NÃO LOCALIZADO|1|0|0"));
+
+    struct Caso
+    {
+        int Linha;
+        const char* Campo;
+        std::string Digitado;
+        std::string Linhas;
+    };
+    const Caso casos[] = {
+        {2, "QUANTIDADE_APRESENTACAO", "10", "7891000100134|PRODUTO NÃO LOCALIZADO|1|10|10"},
+        {2, "QUANTIDADE", "0", "7891000100134|PRODUTO NÃO LOCALIZADO|1|10|10"}, // never below one pack
+        {2, "QUANTIDADE", "-4", "7891000100134|PRODUTO NÃO LOCALIZADO|1|10|10"},
+        {2, "QUANTIDADE_APRESENTACAO", "-5", "7891000100134|PRODUTO NÃO LOCALIZADO|1|0|0"},
+        {2, "QUANTIDADE_APRESENTACAO", "abc", "7891000100134|PRODUTO NÃO LOCALIZADO|1|0|0"},
+        // A product no integer holds is kept at the largest one instead of wrapping around.
+        {1, "QUANTIDADE", "2000000000", "7891000100110|Metformina 850mg|2000000000|60|2147483647"},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.Digitado);
+        EditarCelula(c.Linha, c.Campo, c.Digitado);
+        EXPECT_EQ(Linhas()[c.Linha], c.Linhas);
+    }
+    // Adding again to a product whose presentation was typed keeps the typed one, unless it is 0.
+    EditarCelula(0, "QUANTIDADE_APRESENTACAO", "14");
+    Documento.AdicionarProduto(Losartana, 1);
+    Documento.AdicionarProduto(Desconhecido, 1);
+    EXPECT_EQ(Linhas()[0], "7891000100103|Losartana 50mg|6|14|84");
+    EXPECT_EQ(Linhas()[2], "7891000100134|PRODUTO NÃO LOCALIZADO|2|0|0");
+
+    // Deleting asks first; No keeps the row.
+    Vista.Resposta = false;
+    Documento.ExcluirProdutoAtual();
+    EXPECT_EQ(Linhas().size(), 3u);
+    Vista.Resposta = true;
+    Documento.ExcluirProdutoAtual();
+    EXPECT_EQ(Linhas().size(), 2u);
+    EXPECT_THAT(Vista.Perguntas,
+        ElementsAre("Confirmação... Deseja realmente excluir o produto?",
+            "Confirmação... Deseja realmente excluir o produto?"));
+}
+
+TEST_F(Cancelamento, SendingNeedsAnOperatorAnAuthorisationAndSomethingToCancel)
+{
+    EXPECT_FALSE(Documento.PodeEnviar());
+    Documento.AdicionarProduto(Desconhecido, 1);
+    Digitar("USUARIO_ID", "10");
+    Digitar("AUTORIZACAO", "555");
+    EXPECT_FALSE(Documento.PodeEnviar()); // the only row has nothing to cancel
+    EditarCelula(0, "QUANTIDADE_APRESENTACAO", "3");
+    EXPECT_TRUE(Documento.PodeEnviar());
+    Digitar("AUTORIZACAO", "");
+    EXPECT_FALSE(Documento.PodeEnviar());
+    Digitar("AUTORIZACAO", "555");
+    Digitar("USUARIO_ID", "");
+    EXPECT_FALSE(Documento.PodeEnviar());
+    Digitar("USUARIO_ID", "10");
+    Documento.ExcluirProdutoAtual();
+    EXPECT_FALSE(Documento.PodeEnviar());
+}
+
+TEST_F(Cancelamento, BarCodesCanBeAddedOnlyWithThirteenDigitsAndAValidCheckDigit)
+{
+    const std::tuple<std::string, bool, bool> casos[] = {
+        // text, shown invalid, can be added
+        {"", false, false}, {"   ", false, false}, {"7", true, false}, {"789100010010", true, false}, // 12 characters
+        {"7891000100103", false, true}, {" 7891000100103 ", false, true},
+        {"7891000100104", true, false}, // wrong check digit
+    };
+    for (const auto& [texto, invalido, adicionar] : casos) {
+        SCOPED_TRACE(texto);
+        EXPECT_EQ(TCancelamento::BarrasInvalido(texto), invalido);
+        EXPECT_EQ(TCancelamento::PodeAdicionarBarras(texto), adicionar);
+    }
+}
+
+TEST_F(Cancelamento, WhatIsSentIsWhatIsShownOnceThePendingEditsAreTaken)
+{
+    Digitar("USUARIO_ID", "10");
+    Digitar("AUTORIZACAO", "1234567");
+    // A header edit refused, or one that changed the header or the list: nothing may go.
+    EXPECT_FALSE(Documento.ConfirmarPendencias([this] { return Digitar("USUARIO_ID", "99"); }));
+    EXPECT_FALSE(Documento.ConfirmarPendencias([this] { return Digitar("USUARIO_ID", "12"); }));
+    EXPECT_FALSE(Documento.ConfirmarPendencias([this] { return Digitar("AUTORIZACAO", "555"); }));
+    EXPECT_EQ(Campo("AUTORIZACAO"), "555");
+    // The same values typed again change nothing.
+    Digitar("AUTORIZACAO", "1234567");
+    EXPECT_TRUE(Documento.ConfirmarPendencias(
+        [this] { return Digitar("USUARIO_ID", "12") && Digitar("AUTORIZACAO", "1.234.567"); }));
+
+    // A row left in edit is posted, and judged posted.
+    EditarCelula(0, "QUANTIDADE", "3", false);
+    EXPECT_TRUE(Documento.ConfirmarPendencias([] { return true; }));
+    EXPECT_FALSE(Documento.cdsProdutos().EmEdicao());
+    EXPECT_EQ(Linhas()[0], "7891000100110|Metformina 850mg|3|60|180");
+    EditarCelula(0, "QUANTIDADE_APRESENTACAO", "0");
+    EditarCelula(1, "QUANTIDADE_APRESENTACAO", "0", false);
+    EXPECT_FALSE(Documento.ConfirmarPendencias([] { return true; }));
+    EXPECT_FALSE(Documento.PodeEnviar());
+}
+
+TEST_F(Cancelamento, TheRequestCarriesTheTypedAuthorisationTheBranchAndTheRowsToCancelInGridOrder)
+{
+    Digitar("USUARIO_ID", "10");
+    Digitar("AUTORIZACAO", "1234567");
+    Documento.AdicionarProduto(Desconhecido, 1);
+    Documento.AdicionarProduto(Losartana, 2);
+    Documento.cdsProdutos().IrPara(1);
+    Servico.Responder = [] { return Retorno("00E", "", {}); };
+    ASSERT_TRUE(Documento.Enviar(Direto));
+    ASSERT_EQ(Servico.Enviados.size(), 1u);
+    const auto& [autorizacao, cnpj, itens, usuario] = Servico.Enviados[0];
+    EXPECT_EQ(autorizacao, "1234567"); // not the stored 1.234.567
+    EXPECT_EQ(cnpj, "11222333000181");
+    EXPECT_EQ(usuario, 10);
+    EXPECT_THAT(itens,
+        ElementsAre(std::pair<std::string, double>(Metformina, 120), std::pair<std::string, double>(Sinvastatina, 28),
+            std::pair<std::string, double>(Losartana, 60)));
+    // The walk over the products leaves the current row where it was, and nothing on the document changes.
+    EXPECT_EQ(Documento.cdsProdutos().LinhaAtual(), 1);
+    EXPECT_EQ(Linhas().size(), 4u);
+}
+
+TEST_F(Cancelamento, EachSendLeavesItsOutcomeAsTheLastResult)
+{
+    Digitar("USUARIO_ID", "10");
+    Digitar("AUTORIZACAO", "1234567");
+    EXPECT_FALSE(Documento.HaUltimoRetorno());
+    EXPECT_FALSE(Documento.UltimoDesfecho(false));
+
+    const auto sucesso = [](int espera) {
+        return TDesfechoEnvio {tmInformacao, "Informação", "Cancelamento processado com sucesso",
+            "00E - Estorno autorizado.", "Barras: 7891000100110 - Cancelado: 120", espera};
+    };
+    const auto falha = [](const std::string& mensagem) {
+        return TDesfechoEnvio {tmErro, "Erro", "Falha no envio do cancelamento", "", mensagem, 0};
+    };
+    struct Passo
+    {
+        const char* Nome;
+        std::function<std::unique_ptr<ConfirmacaoEstornoDTO>()> Responder;
+        std::optional<TDesfechoEnvio> Apos;
+        std::optional<TDesfechoEnvio> Ultimo;
+    };
+    const Passo passos[] = {
+        {"success",
+            [] {
+                return Retorno("00E", "", {{Metformina, 120, ""}});
+            },
+            sucesso(5), sucesso(0)},
+        // A failure is what the last result shows from now on, even one without a message.
+        {"failure", []() -> std::unique_ptr<ConfirmacaoEstornoDTO> { throw Exception("Sem conexão."); },
+            falha("Sem conexão."), falha("Sem conexão.")},
+        {"failure without a message", []() -> std::unique_ptr<ConfirmacaoEstornoDTO> { throw Exception(""); },
+            falha("O envio falhou sem informar o motivo."), falha("O envio falhou sem informar o motivo.")},
+        {"success again",
+            [] {
+                return Retorno("00E", "", {{Metformina, 120, ""}});
+            },
+            sucesso(5), sucesso(0)},
+        // A call that returns no reply shows nothing and leaves no last result.
+        {"no reply", [] { return nullptr; }, std::nullopt, std::nullopt},
+    };
+    for (const Passo& p : passos) {
+        SCOPED_TRACE(p.Nome);
+        Servico.Responder = p.Responder;
+        EXPECT_EQ(Documento.Enviar(Direto), p.Apos);
+        EXPECT_EQ(Documento.UltimoDesfecho(false), p.Ultimo);
+        EXPECT_EQ(Documento.HaUltimoRetorno(), p.Ultimo.has_value());
+        EXPECT_EQ(Campo("AUTORIZACAO"), "1234567");
+        EXPECT_EQ(Linhas().size(), 2u);
+    }
+}
+
+TEST_F(Cancelamento, ARepliesOutcomeIsShownProductByProduct)
+{
+    struct Caso
+    {
+        const char* Nome;
+        std::unique_ptr<ConfirmacaoEstornoDTO> Resposta;
+        TDesfechoEnvio Esperado;
+    };
+    Caso casos[] = {
+        {"00E, 2.9 shows 2", Retorno("00E", "", {{Metformina, 120, ""}, {Sinvastatina, 2.9, ""}}),
+            {tmInformacao, "Informação", "Cancelamento processado com sucesso", "00E - Estorno autorizado.",
+                "Barras: 7891000100110 - Cancelado: 120\r\nBarras: 7891000100127 - Cancelado: 2", 5}},
+        {"01E", Retorno("01E", "", {{Losartana, 30, ""}}),
+            {tmInformacao, "Informação", "Cancelamento processado com sucesso",
+                "01E - Estorno parcialmente autorizado.", "Barras: 7891000100103 - Cancelado: 30", 5}},
+        // The reply is outside input: quantities no integer holds are written out, not converted.
+        {"quantities out of range",
+            Retorno("00E", "", {{Metformina, std::nan(""), ""}, {Losartana, 1e20, ""}, {Desconhecido, -2.9, ""}}),
+            {tmInformacao, "Informação", "Cancelamento processado com sucesso", "00E - Estorno autorizado.",
+                "Barras: 7891000100110 - Cancelado: NaN\r\nBarras: 7891000100103 - Cancelado: "
+                "100000000000000000000\r\nBarras: 7891000100134 - Cancelado: -2",
+                5}},
+        {"refusal with remarks",
+            Retorno("02E", "ESTORNO NÃO AUTORIZADO",
+                {{Metformina, 0, "QUANTIDADE SUPERIOR"}, {Sinvastatina, 0, ""}, {Losartana, 0, "NÃO CONSTA"}}),
+            {tmErro, "Erro", "Falha no cancelamento da autorização", "02E - ESTORNO NÃO AUTORIZADO",
+                "Barras: 7891000100110\r\nQUANTIDADE SUPERIOR\r\n\r\nBarras: 7891000100103\r\nNÃO CONSTA", 3}},
+        {"refusal without remarks", Retorno("03E", "AUTORIZAÇÃO JÁ ESTORNADA", {{Metformina, 0, ""}}),
+            {tmErro, "Erro", "Falha no cancelamento da autorização", "", "03E - AUTORIZAÇÃO JÁ ESTORNADA", 3}},
+        {"a code that is almost a success", Retorno("00e", "?", {}),
+            {tmErro, "Erro", "Falha no cancelamento da autorização", "", "00e - ?", 3}},
+    };
+    for (Caso& c : casos) {
+        SCOPED_TRACE(c.Nome);
+        EXPECT_EQ(DesfechoRetornoEstorno(*c.Resposta, true), c.Esperado);
+        TDesfechoEnvio semEspera = c.Esperado;
+        semEspera.TempoEspera = 0;
+        EXPECT_EQ(DesfechoRetornoEstorno(*c.Resposta, false), semEspera);
+    }
+}
+
+} // namespace

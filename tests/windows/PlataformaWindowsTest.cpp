@@ -1,0 +1,207 @@
+// The Windows files of the platform calls, on Windows (or Wine). scripts/windows.sh runs this program from
+// "C:\Farmácia Popular\" in a time zone other than UTC (TZ=BRT3), once per regional setting, naming that
+// setting in KYM_LOCALIDADE and the address the machine's own name resolves to in KYM_ENDERECO_ESPERADO.
+// The expected values are taken from other Windows calls or written out here, never from the files tested.
+
+#include "data/EnderecoLocal.h"
+#include "data/PastaExecutavel.h"
+#include "data/TIniFile.h"
+#include "service/TWebServiceEvents.h"
+#include "util/HoraLocal.h"
+#include "util/SeparadorMilhar.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <gtest/gtest.h>
+#include <iterator>
+#include <optional>
+#include <string>
+#include <utility>
+
+#include <windows.h>
+#include <winsock2.h>
+#include <ws2tcpip.h>
+
+namespace {
+
+const std::string PastaDoPrograma = "C:\\Farmácia Popular\\";
+const std::wstring PastaDoProgramaW = L"C:\\Farmácia Popular\\";
+// Letters outside the Windows Latin page too: a path that went through the ANSI code page would lose them.
+const std::string Subpasta = PastaDoPrograma + "Configuração (Łódź)\\";
+const std::wstring SubpastaW = PastaDoProgramaW + L"Configuração (Łódź)\\";
+
+std::string Ambiente(const char* nome)
+{
+    const char* valor = std::getenv(nome);
+    return valor ? valor : "";
+}
+
+// Files are made and read back here by their wide names, written out in the source.
+void CriarSubpasta()
+{
+    ASSERT_TRUE(CreateDirectoryW(SubpastaW.c_str(), nullptr) || GetLastError() == ERROR_ALREADY_EXISTS);
+}
+
+void Gravar(const std::wstring& caminho, const std::string& conteudo)
+{
+    std::FILE* f = _wfopen(caminho.c_str(), L"wb");
+    ASSERT_NE(f, nullptr);
+    std::fwrite(conteudo.data(), 1, conteudo.size(), f);
+    std::fclose(f);
+}
+
+// The whole file, or nullopt when there is none of that name.
+std::optional<std::string> Ler(const std::wstring& caminho)
+{
+    std::FILE* f = _wfopen(caminho.c_str(), L"rb");
+    if (!f)
+        return std::nullopt;
+    std::string conteudo;
+    char bloco[4096];
+    for (std::size_t n; (n = std::fread(bloco, 1, sizeof bloco, f)) > 0;)
+        conteudo.append(bloco, n);
+    std::fclose(f);
+    return conteudo;
+}
+
+TEST(PastaExecutavel, IsTheProgramsFolderWithItsAccentsAndBlanks)
+{
+    EXPECT_EQ(PastaExecutavelDoSistema(), PastaDoPrograma);
+    EXPECT_EQ(PastaExecutavel(), PastaDoPrograma);
+}
+
+TEST(SeparadorMilhar, FollowsTheUsersRegionalSettings)
+{
+    struct Caso
+    {
+        std::string Localidade;
+        std::string Separador;
+    };
+    // French settings group with a no-break space (as Wine has them), which must come back as UTF-8.
+    const Caso casos[] = {{"pt-BR", "."}, {"en-US", ","}, {"fr-FR", "\u00a0"}};
+    const std::string localidade = Ambiente("KYM_LOCALIDADE");
+    const Caso* caso = nullptr;
+    for (const Caso& c : casos)
+        if (c.Localidade == localidade)
+            caso = &c;
+    ASSERT_NE(caso, nullptr) << "KYM_LOCALIDADE must name one of the settings above, not '" << localidade << "'";
+    wchar_t nome[LOCALE_NAME_MAX_LENGTH] = {};
+    ASSERT_GT(GetUserDefaultLocaleName(nome, LOCALE_NAME_MAX_LENGTH), 0);
+    ASSERT_EQ(std::wstring(nome), std::wstring(localidade.begin(), localidade.end()))
+        << "the program does not run under the regional settings it was given";
+    EXPECT_EQ(SeparadorMilharDoSistema(), caso->Separador);
+    EXPECT_EQ(SeparadorMilhar(), caso->Separador);
+}
+
+TEST(EnderecoLocal, IsTheFirstIPv4AddressOfTheMachinesNameWithWinsockStartedOnce)
+{
+    const std::string endereco = PrimeiroEnderecoLocal();
+    in_addr lido {};
+    EXPECT_EQ(inet_pton(AF_INET, endereco.c_str(), &lido), 1) << endereco;
+    const std::string esperado = Ambiente("KYM_ENDERECO_ESPERADO");
+    if (!esperado.empty()) {
+        EXPECT_EQ(endereco, esperado);
+    }
+    EXPECT_EQ(PrimeiroEnderecoLocal(), endereco);
+    // Winsock was started once, by the first look-up, and kept: one clean-up stops it. (Wine answers look-ups
+    // without it; Windows does not.)
+    const int primeira = WSACleanup();
+    const int segunda = WSACleanup();
+    const int erro = WSAGetLastError();
+    EXPECT_EQ(primeira, 0);
+    EXPECT_EQ(segunda, SOCKET_ERROR);
+    EXPECT_EQ(erro, WSANOTINITIALISED);
+    WSADATA dados;
+    WSAStartup(MAKEWORD(2, 2), &dados); // the start the look-up owns, given back
+}
+
+SYSTEMTIME ParaSystemTime(const std::tm& t)
+{
+    SYSTEMTIME s {};
+    s.wYear = static_cast<WORD>(t.tm_year + 1900);
+    s.wMonth = static_cast<WORD>(t.tm_mon + 1);
+    s.wDay = static_cast<WORD>(t.tm_mday);
+    s.wHour = static_cast<WORD>(t.tm_hour);
+    s.wMinute = static_cast<WORD>(t.tm_min);
+    s.wSecond = static_cast<WORD>(t.tm_sec);
+    return s;
+}
+
+// The local time the system itself gives for an instant.
+SYSTEMTIME HoraLocalDoSistema(std::time_t instante)
+{
+    const ULONGLONG intervalos = (static_cast<ULONGLONG>(instante) + 11644473600ULL) * 10000000ULL;
+    const FILETIME arquivo {static_cast<DWORD>(intervalos), static_cast<DWORD>(intervalos >> 32)};
+    SYSTEMTIME utc {}, local {};
+    FileTimeToSystemTime(&arquivo, &utc);
+    SystemTimeToTzSpecificLocalTime(nullptr, &utc, &local);
+    return local;
+}
+
+std::string Texto(const SYSTEMTIME& s)
+{
+    char texto[32];
+    std::snprintf(
+        texto, sizeof texto, "%02u/%02u/%04u %02u:%02u:%02u", s.wDay, s.wMonth, s.wYear, s.wHour, s.wMinute, s.wSecond);
+    return texto;
+}
+
+TEST(HoraLocal, IsTheWorkstationsZoneAsTheSystemConvertsIt)
+{
+    TIME_ZONE_INFORMATION fuso {};
+    GetTimeZoneInformation(&fuso);
+    ASSERT_NE(fuso.Bias, 0) << "run in a zone other than UTC (TZ=BRT3 under Wine), or UTC would pass for local";
+    // A December and a July day, the last second of a year in UTC (still the old year here), and both sides of
+    // 2^31 seconds.
+    for (const std::time_t instante : {std::time_t {1765181100}, std::time_t {1751371200}, std::time_t {1767225599},
+             std::time_t {2147483647}, std::time_t {2147483648}}) {
+        EXPECT_EQ(Texto(ParaSystemTime(HoraLocal(instante))), Texto(HoraLocalDoSistema(instante))) << instante;
+    }
+}
+
+std::wstring Carimbo(const SYSTEMTIME& s)
+{
+    wchar_t texto[32];
+    std::swprintf(texto, std::size(texto), L"%02u%02u%04u_%02u%02u%02u", s.wDay, s.wMonth, s.wYear, s.wHour, s.wMinute,
+        s.wMinute);
+    return texto;
+}
+
+TEST(MensagemLog, RequestFileIsNamedWithTheLocalMinuteInAFolderWithAccents)
+{
+    CriarSubpasta();
+    DefinirPastaExecutavel(Subpasta);
+    SYSTEMTIME antes {}, depois {};
+    GetLocalTime(&antes);
+    std::string requisicao = "<e>ação</e>\n";
+    TWebServiceEvents::SalvarEnvio("executarEstorno", requisicao);
+    GetLocalTime(&depois);
+    DefinirPastaExecutavel("");
+
+    std::optional<std::string> conteudo;
+    for (const SYSTEMTIME& hora : {antes, depois}) {
+        const std::wstring caminho = SubpastaW + L"farma_pop_env_" + Carimbo(hora) + L".xml";
+        if ((conteudo = Ler(caminho))) {
+            DeleteFileW(caminho.c_str());
+            break;
+        }
+    }
+    ASSERT_TRUE(conteudo) << "no request file named with the local minute " << Texto(antes);
+    EXPECT_EQ(*conteudo, "<e>a\xe7\xe3o</e>\r\n");
+}
+
+TEST(TIniFile, ReadsTheSettingsNextToTheProgramAndInAFolderWithLettersOutsideTheLatinPage)
+{
+    CriarSubpasta();
+    const std::string conteudo = "[FilialMatriz]\r\nusa_fislogica = 1\r\nCodLogica=12\r\n[venda]\r\nnome=São João\r\n";
+    for (const auto& [pasta, pastaW] :
+        {std::pair {PastaExecutavel(), PastaDoProgramaW}, std::pair {Subpasta, SubpastaW}}) {
+        Gravar(pastaW + L"sistema_kym.ini", conteudo);
+        const TIniFile ini(pasta + "sistema_kym.ini");
+        EXPECT_EQ(ini.ReadString("filialmatriz", "CODLOGICA", "0"), "12") << pasta;
+        EXPECT_EQ(ini.ReadString("venda", "nome", ""), "São João") << pasta;
+        DeleteFileW((pastaW + L"sistema_kym.ini").c_str());
+    }
+}
+
+} // namespace
