@@ -3,32 +3,23 @@
 #include "data/EnderecoLocal.h"
 #include "data/PastaExecutavel.h"
 #include "data/TIniFile.h"
+#include "data/TInstanciaUnica.h"
 #include "data/TMyConnection.h"
 #include "data/UDao.h"
 #include "util/Texto.h"
 
 namespace {
-std::unique_ptr<TConnectionInfo>& Instancia()
-{
-    static std::unique_ptr<TConnectionInfo> instancia;
-    return instancia;
-}
-
 const char* const Secao = "connection";
 } // namespace
 
 TConnectionInfo& TConnectionInfo::GetInstance()
 {
-    if (!Instancia()) {
-        Instancia().reset(new TConnectionInfo());
-        Instancia()->LoadFromFile();
-    }
-    return *Instancia();
+    return TInstanciaUnica<TConnectionInfo>::Obter(&TConnectionInfo::LoadFromFile);
 }
 
 void TConnectionInfo::DestruirInstancia()
 {
-    Instancia().reset();
+    TInstanciaUnica<TConnectionInfo>::Destruir();
 }
 
 TConnectionInfo::~TConnectionInfo()

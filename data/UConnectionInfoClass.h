@@ -4,6 +4,7 @@
 #include <string>
 
 class TMyConnection;
+template <class T> class TInstanciaUnica;
 
 // The connection settings of "connection.conf" (section "connection", every value hex-encoded), read once
 // per process, and the settings connection that serves the server-identification query.
@@ -30,6 +31,7 @@ public:
     ~TConnectionInfo();
 
 private:
+    friend class TInstanciaUnica<TConnectionInfo>;
     TConnectionInfo() = default;
     void LoadFromFile();
 

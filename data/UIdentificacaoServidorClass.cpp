@@ -1,5 +1,6 @@
 #include "data/UIdentificacaoServidorClass.h"
 
+#include "data/TInstanciaUnica.h"
 #include "data/TMyQuery.h"
 #include "data/UConnectionInfoClass.h"
 #include "data/UDao.h"
@@ -7,26 +8,14 @@
 
 #include <memory>
 
-namespace {
-std::unique_ptr<TIdentificacaoServidor>& Instancia()
-{
-    static std::unique_ptr<TIdentificacaoServidor> instancia;
-    return instancia;
-}
-} // namespace
-
 TIdentificacaoServidor& TIdentificacaoServidor::GetInstance()
 {
-    if (!Instancia()) {
-        Instancia().reset(new TIdentificacaoServidor());
-        Instancia()->Carregar();
-    }
-    return *Instancia();
+    return TInstanciaUnica<TIdentificacaoServidor>::Obter(&TIdentificacaoServidor::Carregar);
 }
 
 void TIdentificacaoServidor::DestruirInstancia()
 {
-    Instancia().reset();
+    TInstanciaUnica<TIdentificacaoServidor>::Destruir();
 }
 
 std::string TIdentificacaoServidor::SqlIdentificacao()

@@ -4,6 +4,8 @@
 
 #include <string>
 
+template <class T> class TInstanciaUnica;
+
 // The single row of identificacao_servidor: which branch this server belongs to. Loaded once per process
 // through the settings connection.
 class TIdentificacaoServidor
@@ -18,6 +20,7 @@ public:
     static std::string SqlIdentificacao();
 
 private:
+    friend class TInstanciaUnica<TIdentificacaoServidor>;
     TIdentificacaoServidor() = default;
     void Carregar();
 

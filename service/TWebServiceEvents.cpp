@@ -132,7 +132,7 @@ void Gravar(const std::string& nome, const std::string& conteudo)
 
 std::string TWebServiceEvents::CarimboHorario()
 {
-    const std::tm local = HoraLocal(std::time(nullptr));
+    const std::tm local = HoraLocal(Relogio());
     char texto[32];
     std::snprintf(texto, sizeof texto, "%02d%02d%04d_%02d%02d%02d", local.tm_mday, local.tm_mon + 1,
         local.tm_year + 1900, local.tm_hour, local.tm_min, local.tm_min);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <ctime>
 #include <string>
 
 // The message log: the proxy's before-call and after-call hooks write each request and reply to a file next
@@ -19,6 +20,8 @@ public:
 
     // "ddmmyyyy_hhmmnn" of the local time now: day, month, year, hour, minutes and the minutes once more.
     static std::string CarimboHorario();
+    // The clock the stamp reads: the system's, unless a test puts a fixed one in its place.
+    static inline std::time_t (*Relogio)() = [] { return std::time(nullptr); };
     static std::string ParaWindows1252(const std::string& utf8);
     // The text as lines, each ended by CR LF (CR LF, LF or CR end a line; a last line break adds no line).
     static std::string LinhasCrLf(const std::string& texto);

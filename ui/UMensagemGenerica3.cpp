@@ -17,11 +17,74 @@
 #include <QTimer>
 #include <algorithm>
 #include <climits>
+#include <deque>
 #include <memory>
 
 namespace {
 constexpr int LarguraImagem = 65;
 constexpr int AlturaRodape = 40;
+
+struct TEstadoTeste
+{
+    bool Ativo = false;
+    std::deque<int> Respostas;
+    std::vector<TMensagemExibida> Mostradas;
+    std::function<void(const TMensagemExibida&)> AoExibir;
+};
+
+TEstadoTeste& Teste()
+{
+    static TEstadoTeste estado;
+    return estado;
+}
+
+// The caption each kind of message gives the window; any other kind keeps the design caption.
+const char* Legenda(TTipoMensagem tipo)
+{
+    switch (tipo) {
+    case tmAlerta:
+        return "Atenção";
+    case tmInformacao:
+        return "Informação";
+    case tmErro:
+        return "Erro";
+    case tmConfirmacao:
+        return "Confirmação";
+    default:
+        return "frmMensagemGenerica3";
+    }
+}
+
+// The result of the button that has the focus when the buttons can be used.
+int RespostaPadrao(TTipoMensagem tipo)
+{
+    switch (tipo) {
+    case tmAlerta:
+    case tmInformacao:
+    case tmErro:
+        return TfrmMensagemGenerica3::mrOk;
+    case tmConfirmacao:
+        return TfrmMensagemGenerica3::mrYes;
+    default:
+        return TfrmMensagemGenerica3::mrCancel;
+    }
+}
+
+int ExibirEmTeste(const TParamMsg& param)
+{
+    TEstadoTeste& teste = Teste();
+    const TMensagemExibida exibida {param.GetTipo(), Legenda(param.GetTipo()), param.GetTitulo(), param.GetSubtitulo(),
+        param.GetMensagem(), param.GetTempoEspera(), param.GetArtigos(), param.GetExibirDuvida(), param.GetContexto(),
+        param.GetOwner()};
+    teste.Mostradas.push_back(exibida);
+    if (const auto acao = teste.AoExibir)
+        acao(exibida);
+    if (teste.Respostas.empty())
+        return RespostaPadrao(param.GetTipo());
+    const int resposta = teste.Respostas.front();
+    teste.Respostas.pop_front();
+    return resposta;
+}
 
 QString TextoExibido(const std::string& texto)
 {
@@ -97,7 +160,7 @@ TfrmMensagemGenerica3::TfrmMensagemGenerica3(QWidget* owner, const std::string& 
     , FContexto(contexto)
 {
     setObjectName("frmMensagemGenerica3");
-    setWindowTitle(QStringLiteral("frmMensagemGenerica3"));
+    setWindowTitle(QString::fromUtf8(Legenda(tmNenhum)));
     setFont(Arial(12, false));
     QPalette cores = palette();
     cores.setColor(QPalette::Window, Qt::white);
@@ -186,6 +249,8 @@ int TfrmMensagemGenerica3::Exibir(const IParamMsg& param)
 {
     if (!param)
         throw EInvalidOperation("TfrmMensagemGenerica3.Exibir - parâmetro nulo");
+    if (Teste().Ativo)
+        return ExibirEmTeste(*param);
     auto dialogo = std::make_unique<TfrmMensagemGenerica3>(param->GetOwner(), param->GetContexto());
     const QPointer<TfrmMensagemGenerica3> vivo(dialogo.get());
     dialogo->Configurar(*param);
@@ -197,25 +262,22 @@ int TfrmMensagemGenerica3::Exibir(const IParamMsg& param)
 
 void TfrmMensagemGenerica3::Configurar(const TParamMsg& param)
 {
+    setWindowTitle(QString::fromUtf8(Legenda(param.GetTipo())));
     switch (param.GetTipo()) {
     case tmAlerta:
         imgAlerta->show();
-        setWindowTitle(QStringLiteral("Atenção"));
         DefinirBotao(Button2, "&Ok", mrOk);
         break;
     case tmInformacao:
         imgInformacao->show();
-        setWindowTitle(QStringLiteral("Informação"));
         DefinirBotao(Button2, "&Ok", mrOk);
         break;
     case tmErro:
         imgErro->show();
-        setWindowTitle(QStringLiteral("Erro"));
         DefinirBotao(Button2, "&Ok", mrOk);
         break;
     case tmConfirmacao:
         imgInterrogacao->show();
-        setWindowTitle(QStringLiteral("Confirmação"));
         DefinirBotao(Button1, "&Sim", mrYes);
         DefinirBotao(Button2, "&Não", mrNo);
         break;
@@ -424,4 +486,32 @@ void TfrmMensagemGenerica3::keyPressEvent(QKeyEvent* evento)
         return;
     }
     QDialog::keyPressEvent(evento);
+}
+
+void TfrmMensagemGenerica3::AtivarModoTeste(bool ativo)
+{
+    Teste().Ativo = ativo;
+}
+
+void TfrmMensagemGenerica3::ResponderProxima(int resultado)
+{
+    Teste().Respostas.push_back(resultado);
+}
+
+std::vector<TMensagemExibida>& TfrmMensagemGenerica3::Mostradas()
+{
+    return Teste().Mostradas;
+}
+
+void TfrmMensagemGenerica3::AoExibir(std::function<void(const TMensagemExibida&)> acao)
+{
+    Teste().AoExibir = std::move(acao);
+}
+
+void TfrmMensagemGenerica3::Limpar()
+{
+    TEstadoTeste& teste = Teste();
+    teste.Respostas.clear();
+    teste.Mostradas.clear();
+    teste.AoExibir = nullptr;
 }

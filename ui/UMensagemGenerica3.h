@@ -3,12 +3,29 @@
 #include "ui/UParamsMensagemGenerica.h"
 
 #include <QDialog>
+#include <functional>
 #include <string>
+#include <vector>
 
 class QLabel;
 class QPushButton;
 class QTimer;
 class TRotuloClicavel;
+
+// What the generic message dialog showed the operator, as its test mode records it.
+struct TMensagemExibida
+{
+    TTipoMensagem Tipo = tmNenhum;
+    std::string Legenda; // the window caption the kind of message gives
+    std::string Titulo;
+    std::string Subtitulo;
+    std::string Mensagem;
+    int TempoEspera = 0; // seconds before the buttons can be used
+    TArtigos Artigos;
+    bool ExibirDuvida = true;
+    std::string Contexto; // help context
+    QWidget* Dono = nullptr; // to compare only: it may be gone by the time a test looks
+};
 
 // The generic modal message dialog: an icon for the kind of message, a bold heading, an optional second
 // heading, the text, optional help-article lines, buttons that may wait a few seconds before they can be
@@ -29,6 +46,17 @@ public:
 
     // Shows the dialog for `param` and returns the operator's choice.
     static int Exibir(const IParamMsg& param);
+
+    // Test mode: Exibir shows nothing. It records what the operator would have seen, runs the AoExibir action
+    // with that record, and answers with the next scripted result or else with the button Enter would press
+    // (mrOk; mrYes for a confirmation; mrCancel for a kind without buttons), so that no test blocks.
+    static void AtivarModoTeste(bool ativo = true);
+    static void ResponderProxima(int resultado);
+    static std::vector<TMensagemExibida>& Mostradas();
+    // Runs at the moment the dialog would be shown, so that a test can look at the screen behind it.
+    static void AoExibir(std::function<void(const TMensagemExibida&)> acao);
+    // Forgets the scripted results, the records and the AoExibir action.
+    static void Limpar();
 
     // The end of the waiting time: the buttons become usable.
     void TimerTimer();

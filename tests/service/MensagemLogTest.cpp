@@ -66,13 +66,18 @@ TEST(MensagemLog, TextIsWrittenAsLinesEndedByCrLf)
         EXPECT_EQ(TWebServiceEvents::LinhasCrLf(c.Texto), c.Esperado);
 }
 
-std::string Carimbo(std::time_t t)
+// A local time of the test's choosing.
+std::time_t Instante(int ano, int mes, int dia, int hora, int minuto, int segundo)
 {
-    std::tm local {};
-    localtime_r(&t, &local);
-    char texto[32];
-    std::strftime(texto, sizeof texto, "%d%m%Y_%H%M", &local);
-    return texto + std::string(texto + 11, 2);
+    std::tm t {};
+    t.tm_year = ano - 1900;
+    t.tm_mon = mes - 1;
+    t.tm_mday = dia;
+    t.tm_hour = hora;
+    t.tm_min = minuto;
+    t.tm_sec = segundo;
+    t.tm_isdst = -1;
+    return std::mktime(&t);
 }
 
 // Replaces every `de` in `texto` by `para`.
@@ -106,13 +111,44 @@ TEST(MensagemLog, PasswordsAreHiddenAndEverythingElseIsKept)
         EXPECT_EQ(TWebServiceEvents::OcultarSenhas(c.Xml), c.Registrado) << c.Xml;
 }
 
+std::time_t AgoraFixo = 0;
+
+// The message log reads this fixed clock for the life of the object: 8 December 2026, 08:05:37 at first.
+class TRelogioFixo
+{
+public:
+    TRelogioFixo()
+    {
+        AgoraFixo = Instante(2026, 12, 8, 8, 5, 37);
+        TWebServiceEvents::Relogio = [] { return AgoraFixo; };
+    }
+    ~TRelogioFixo() { TWebServiceEvents::Relogio = FSistema; }
+    TRelogioFixo(const TRelogioFixo&) = delete;
+    TRelogioFixo& operator=(const TRelogioFixo&) = delete;
+
+private:
+    std::time_t (*FSistema)() = TWebServiceEvents::Relogio;
+};
+
+// The stamp of the fixed clock's first time.
+const std::string Carimbo = "08122026_080505";
+
 TEST(MensagemLog, StampHasDayMonthYearHourAndTheMinutesTwice)
 {
-    const std::time_t antes = std::time(nullptr);
-    const std::string carimbo = TWebServiceEvents::CarimboHorario();
-    const std::time_t depois = std::time(nullptr);
-    EXPECT_THAT(carimbo, ::testing::MatchesRegex("[0-9]{8}_[0-9]{6}"));
-    EXPECT_THAT(carimbo, ::testing::AnyOf(Carimbo(antes), Carimbo(depois)));
+    const TRelogioFixo relogio;
+    EXPECT_EQ(TWebServiceEvents::CarimboHorario(), Carimbo); // the seconds never show
+    const struct
+    {
+        std::time_t Hora;
+        const char* Esperado;
+    } casos[] = {
+        {Instante(2027, 2, 1, 23, 59, 2), "01022027_235959"},
+        {Instante(2026, 10, 31, 0, 0, 59), "31102026_000000"},
+    };
+    for (const auto& caso : casos) {
+        AgoraFixo = caso.Hora;
+        EXPECT_EQ(TWebServiceEvents::CarimboHorario(), caso.Esperado);
+    }
 }
 
 class MensagemLogEnvio : public ::testing::Test
@@ -135,21 +171,7 @@ protected:
         return nomes;
     }
 
-    // Runs `envios` within one minute (tried again when the minute turns meanwhile); gives the stamp.
-    template <typename F> std::string NoMesmoMinuto(F envios)
-    {
-        for (int tentativa = 0; tentativa < 3; ++tentativa) {
-            for (const auto& nome : Arquivos())
-                std::filesystem::remove(Pasta.Caminho() + nome);
-            const std::string antes = Carimbo(std::time(nullptr));
-            envios();
-            if (Carimbo(std::time(nullptr)) == antes)
-                return antes;
-        }
-        ADD_FAILURE() << "the minute kept turning";
-        return {};
-    }
-
+    const TRelogioFixo Relogio;
     teste::TPastaTemporaria Pasta;
     TServidorHttpsTeste Servidor;
     TTransporteHttps Transporte;
@@ -160,14 +182,13 @@ TEST_F(MensagemLogEnvio, EachCallLeavesItsRequestAndReplyAndTheLastOfAMinuteWins
     const std::string primeira = "<?xml version=\"1.0\"?>\n<e>primeira ação</e>";
     const std::string segunda = "<?xml version=\"1.0\"?>\n<e>segunda ação \xe2\x82\xac \xe4\xb8\xad</e>";
     const std::string resposta = "<r>\r\nresposta \xc3\xa9\n</r>";
-    const std::string carimbo = NoMesmoMinuto([&] {
-        Servidor.ResponderProxima(TRespostaTeste::Xml("<r>primeira</r>"));
-        Transporte.Enviar("executarEstorno", "\"\"", primeira);
-        Servidor.ResponderProxima(TRespostaTeste::Xml(resposta));
-        Transporte.Enviar("executarEstorno", "\"\"", segunda);
-    });
-    const std::string env = "farma_pop_env_" + carimbo + ".xml";
-    const std::string resp = "farma_pop_resp_" + carimbo + ".xml";
+    Servidor.ResponderProxima(TRespostaTeste::Xml("<r>primeira</r>"));
+    Transporte.Enviar("executarEstorno", "\"\"", primeira);
+    AgoraFixo += 20; // the same minute
+    Servidor.ResponderProxima(TRespostaTeste::Xml(resposta));
+    Transporte.Enviar("executarEstorno", "\"\"", segunda);
+    const std::string env = "farma_pop_env_08122026_080505.xml";
+    const std::string resp = "farma_pop_resp_08122026_080505.xml";
     EXPECT_EQ(Arquivos(), (std::set<std::string> {env, resp}));
     EXPECT_EQ(Pasta.Ler(env), "<?xml version=\"1.0\"?>\r\n<e>segunda a\xe7\xe3o \x80 ?</e>\r\n");
     EXPECT_EQ(Pasta.Ler(resp), "<r>\r\nresposta \xc3\xa9\r\n</r>\r\n"); // bytes unchanged, lines CR LF
@@ -177,13 +198,11 @@ TEST_F(MensagemLogEnvio, EachCallLeavesItsRequestAndReplyAndTheLastOfAMinuteWins
 
 TEST_F(MensagemLogEnvio, ACallWithoutReplyWritesNoReplyFile)
 {
-    const std::string carimbo = NoMesmoMinuto([&] {
-        Servidor.ResponderProxima(TRespostaTeste::Derrubar());
-        EXPECT_THROW(Transporte.Enviar("executarEstorno", "\"\"", "<e/>"), ESOAPHTTPException);
-        Servidor.ResponderProxima(TRespostaTeste::Xml("<html/>", 404, "Not Found"));
-        EXPECT_THROW(Transporte.Enviar("executarEstorno", "\"\"", "<e/>"), ESOAPHTTPException);
-    });
-    EXPECT_EQ(Arquivos(), (std::set<std::string> {"farma_pop_env_" + carimbo + ".xml"}));
+    Servidor.ResponderProxima(TRespostaTeste::Derrubar());
+    EXPECT_THROW(Transporte.Enviar("executarEstorno", "\"\"", "<e/>"), ESOAPHTTPException);
+    Servidor.ResponderProxima(TRespostaTeste::Xml("<html/>", 404, "Not Found"));
+    EXPECT_THROW(Transporte.Enviar("executarEstorno", "\"\"", "<e/>"), ESOAPHTTPException);
+    EXPECT_EQ(Arquivos(), (std::set<std::string> {"farma_pop_env_" + Carimbo + ".xml"}));
 }
 
 TEST_F(MensagemLogEnvio, AnUnwritableFolderAbandonsTheCallWithTheFileError)
@@ -194,7 +213,9 @@ TEST_F(MensagemLogEnvio, AnUnwritableFolderAbandonsTheCallWithTheFileError)
         Transporte.Enviar("executarEstorno", "\"\"", "<e/>");
         FAIL() << "no error";
     } catch (const EFileError& e) {
-        EXPECT_THAT(e.what(), ::testing::StartsWith("Não foi possível criar o arquivo \"" + pasta + "farma_pop_env_"));
+        EXPECT_THAT(e.what(),
+            ::testing::StartsWith(
+                "Não foi possível criar o arquivo \"" + pasta + "farma_pop_env_" + Carimbo + ".xml\""));
         EXPECT_THAT(e.what(), ::testing::HasSubstr(std::strerror(ENOENT)));
     }
     EXPECT_EQ(Servidor.QuantidadeRequisicoes(), 0u);
@@ -239,6 +260,7 @@ protected:
         porta.executarEstorno(estorno, *credenciais);
     }
 
+    const TRelogioFixo Relogio;
     TServidorHttpsTeste Servidor;
 };
 
@@ -262,21 +284,15 @@ TEST_F(MensagemLogServico, TheSwitchAtTheMomentTheProxyIsMadeDecides)
         EscreverSistemaIni(c.Ini);
         const auto porta = ObterServicoSolicitacao();
         EscreverSistemaIni(c.IniDepois);
-        const std::string antes = Carimbo(std::time(nullptr));
         Enviar(*porta);
-        const std::string depois = Carimbo(std::time(nullptr));
         const std::set<std::string> logs = Logs();
         for (const auto& nome : logs)
             std::filesystem::remove(Pasta->Caminho() + nome);
-        if (!c.Grava) {
+        if (c.Grava)
+            EXPECT_EQ(logs,
+                (std::set<std::string> {"farma_pop_env_" + Carimbo + ".xml", "farma_pop_resp_" + Carimbo + ".xml"}));
+        else
             EXPECT_TRUE(logs.empty());
-            continue;
-        }
-        if (antes != depois)
-            continue; // the minute turned during the send: the names cannot be told in advance
-        const std::string env = "farma_pop_env_" + antes + ".xml";
-        const std::string resp = "farma_pop_resp_" + antes + ".xml";
-        EXPECT_EQ(logs, (std::set<std::string> {env, resp}));
     }
 }
 

@@ -70,44 +70,43 @@ TEST(ServicoSolicitacaoWS, ExecutarEstornoSendsTheRequestAndDecodesTheReply)
     EXPECT_EQ(estorno->arrMedicamentoDTO.size(), 1u);
 }
 
-TEST(ServicoSolicitacaoWS, EveryOperationGoesOutUnderItsOwnName)
+TEST(ServicoSolicitacaoWS, EveryOperationGoesOutUnderItsOwnNameAndReadsItsOwnReply)
 {
-    const std::string resposta
-        = Envelope("<p:resp xmlns:p=\"urn:p\"><r><nuAutorizacao>42</nuAutorizacao></r></p:resp>");
     const UsuarioFarmaciaDTONovo credencial;
+    // Each reply carries a value in a field that only that operation's reply type has, so that a reply read as
+    // another type's comes back empty.
     const struct
     {
         const char* Operacao;
         const char* TipoIn0;
+        const char* Resposta; // the return element's content
+        const char* Esperado;
         std::function<std::string(ServicoSolicitacaoWS&)> Chamar;
     } casos[] = {
-        {"executarSolicitacao", "SolicitacaoDTO",
+        {"executarSolicitacao", "SolicitacaoDTO", "<noPessoa>Maria da Silva</noPessoa>", "Maria da Silva",
+            [&](ServicoSolicitacaoWS& p) { return p.executarSolicitacao(SolicitacaoDTONovo(), credencial)->noPessoa; }},
+        {"confirmarAutorizacao", "ConfirmacaoDTO", "<statusConfirmacao>CONFIRMADA</statusConfirmacao>", "CONFIRMADA",
             [&](ServicoSolicitacaoWS& p) {
-                return p.executarSolicitacao(SolicitacaoDTONovo(), credencial)->nuAutorizacao;
+                return p.confirmarAutorizacao(ConfirmacaoDTO(), credencial)->statusConfirmacao;
             }},
-        {"confirmarAutorizacao", "ConfirmacaoDTO",
+        {"confirmarRecebimento", "RecebimentoDTO", "<cupomVinculado>000123</cupomVinculado>", "000123",
             [&](ServicoSolicitacaoWS& p) {
-                return p.confirmarAutorizacao(ConfirmacaoDTO(), credencial)->nuAutorizacao;
+                return p.confirmarRecebimento(RecebimentoDTO(), credencial)->cupomVinculado;
             }},
-        {"confirmarRecebimento", "RecebimentoDTO",
+        {"pesquisarAutorizacoes", "PesquisaDTO", "<quantidadePaginas>7</quantidadePaginas>", "7",
             [&](ServicoSolicitacaoWS& p) {
-                return p.confirmarRecebimento(RecebimentoDTO(), credencial)->nuAutorizacao;
+                return std::to_string(p.pesquisarAutorizacoes(PesquisaDTO(), credencial)->quantidadePaginas);
             }},
-        {"pesquisarAutorizacoes", "PesquisaDTO",
-            [&](ServicoSolicitacaoWS& p) {
-                p.pesquisarAutorizacoes(PesquisaDTO(), credencial);
-                return std::string("42");
-            }},
-        {"executarEstorno", "EstornoDTO",
-            [&](ServicoSolicitacaoWS& p) {
-                p.executarEstorno(EstornoDTO(), credencial);
-                return std::string("42");
-            }},
+        {"executarEstorno", "EstornoDTO", "<nuEstorno>4711</nuEstorno>", "4711",
+            [&](ServicoSolicitacaoWS& p) { return p.executarEstorno(EstornoDTO(), credencial)->nuEstorno; }},
     };
     for (const auto& caso : casos) {
+        SCOPED_TRACE(caso.Operacao);
         std::vector<TChamada> chamadas;
-        const auto porta = Porta(chamadas, resposta);
-        EXPECT_EQ(caso.Chamar(*porta), "42") << caso.Operacao;
+        const auto porta = Porta(chamadas,
+            Envelope(std::string("<p:") + caso.Operacao + "Response xmlns:p=\"urn:p\"><r>" + caso.Resposta
+                + "</r></p:" + caso.Operacao + "Response>"));
+        EXPECT_EQ(caso.Chamar(*porta), caso.Esperado);
         ASSERT_EQ(chamadas.size(), 1u);
         EXPECT_EQ(chamadas[0].Operacao, caso.Operacao);
         EXPECT_EQ(chamadas[0].SoapAction, "\"\"");

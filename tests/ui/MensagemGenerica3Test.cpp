@@ -1,9 +1,11 @@
-#include "ShellGravador.h"
 #include "support/Captura.h"
+#include "support/DialogoEmTeste.h"
+#include "support/ShellGravador.h"
 #include "ui/UConstantesKym.h"
 #include "ui/UMensagemGenerica3.h"
 #include "ui/UParamsMensagemGenerica.h"
 #include "ui/UPreAtendimentoFuncionalidade.h"
+#include "util/Excecoes.h"
 #include "util/TCaixaMensagem.h"
 
 #include <QApplication>
@@ -118,6 +120,88 @@ TEST(MensagemGenerica3, EachKindHasItsIconCaptionButtonsAndResults)
             });
         EXPECT_EQ(resultado, caso.resultado);
     }
+}
+
+// Test mode stands in for the real dialog: it must record the caption the real one takes and answer what Enter
+// gives on it once the buttons can be used.
+TEST(MensagemGenerica3, TestModeRecordsTheRealCaptionAndAnswersAsEnterDoes)
+{
+    const struct
+    {
+        TTipoMensagem tipo;
+        int espera;
+    } casos[] = {{tmAlerta, 0}, {tmInformacao, 0}, {tmErro, 3}, {tmConfirmacao, 0}, {tmConfirmacao, 2}, {tmNenhum, 0}};
+    for (const auto& caso : casos) {
+        SCOPED_TRACE(std::to_string(caso.tipo) + " " + std::to_string(caso.espera));
+        auto p = Param(caso.tipo, "Título", "Mensagem");
+        p->SetTempoEspera(caso.espera);
+        std::string legenda;
+        const int real = Exibir(p, [&](TDialogo& d) {
+            legenda = d.windowTitle().toStdString();
+            ASSERT_TRUE(QTest::qWaitForWindowActive(&d));
+            if (caso.espera > 0)
+                d.TimerTimer();
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+            if (d.isVisible())
+                d.close(); // no button for Enter to press
+        });
+
+        const teste::TDialogoEmTeste emTeste;
+        EXPECT_EQ(TDialogo::Exibir(p), real);
+        ASSERT_EQ(emTeste.Mostradas().size(), 1u);
+        EXPECT_EQ(emTeste.Mostradas()[0].Legenda, legenda);
+    }
+}
+
+TEST(MensagemGenerica3, TestModeShowsNothingRecordsWhatTheOperatorWouldSeeAndAnswersFromTheQueue)
+{
+    const teste::TDialogoEmTeste emTeste;
+    QWidget dono;
+    auto p = Param(tmErro, "Falha no envio", "Tente novamente.");
+    p->SetSubtitulo("Servidor indisponível");
+    p->SetTempoEspera(5);
+    p->SetContexto("Cancelar Farmácia Popular");
+    p->SetOwner(&dono);
+    p->SetExibirDuvida(false);
+    p->AdicionarArtigo("Como cancelar", "https://exemplo.invalid/artigo", taAplicativo);
+
+    std::vector<std::string> ordem;
+    std::size_t exibidas = 0;
+    TDialogo::AoExibir([&](const TMensagemExibida& m) {
+        ordem.push_back("exibida: " + m.Titulo);
+        // The moment the operator would see it: the record is kept, and no dialog exists.
+        EXPECT_EQ(emTeste.Mostradas().size(), ++exibidas);
+        for (QWidget* w : QApplication::allWidgets())
+            EXPECT_EQ(qobject_cast<TDialogo*>(w), nullptr);
+    });
+    TDialogo::ResponderProxima(TDialogo::mrNo);
+    EXPECT_EQ(TDialogo::Exibir(p), TDialogo::mrNo);
+    ordem.push_back("respondida");
+    EXPECT_EQ(TDialogo::Exibir(p), TDialogo::mrOk); // nothing scripted: the OK button
+    EXPECT_EQ(ordem, (std::vector<std::string> {"exibida: Falha no envio", "respondida", "exibida: Falha no envio"}));
+
+    ASSERT_EQ(emTeste.Mostradas().size(), 2u);
+    const TMensagemExibida& m = emTeste.Mostradas()[0];
+    EXPECT_EQ(m.Tipo, tmErro);
+    EXPECT_EQ(m.Legenda, "Erro");
+    EXPECT_EQ(m.Titulo, "Falha no envio");
+    EXPECT_EQ(m.Subtitulo, "Servidor indisponível");
+    EXPECT_EQ(m.Mensagem, "Tente novamente.");
+    EXPECT_EQ(m.TempoEspera, 5);
+    EXPECT_EQ(m.Contexto, "Cancelar Farmácia Popular");
+    EXPECT_EQ(m.Dono, &dono);
+    EXPECT_FALSE(m.ExibirDuvida);
+    ASSERT_EQ(m.Artigos.size(), 1u);
+    EXPECT_EQ(m.Artigos[0].Descricao, "Como cancelar");
+    EXPECT_EQ(m.Artigos[0].TipoArtigo, taAplicativo);
+
+    // Limpar forgets the records, the scripted results and the action.
+    TDialogo::ResponderProxima(TDialogo::mrNo);
+    TDialogo::Limpar();
+    EXPECT_EQ(TDialogo::Exibir(p), TDialogo::mrOk);
+    EXPECT_EQ(ordem.size(), 3u);
+    EXPECT_EQ(emTeste.Mostradas().size(), 1u);
+    EXPECT_THROW(TDialogo::Exibir(nullptr), EInvalidOperation);
 }
 
 TEST(MensagemGenerica3, SizesItselfToWidthHeadingsAndMessage)

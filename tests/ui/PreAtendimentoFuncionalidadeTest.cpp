@@ -1,7 +1,8 @@
 #include "BuildSettings.h"
-#include "ShellGravador.h"
 #include "support/BancoTeste.h"
 #include "support/Captura.h"
+#include "support/Espera.h"
+#include "support/ShellGravador.h"
 #include "ui/TRotuloClicavel.h"
 #include "ui/UPreAtendimento.h"
 #include "ui/UPreAtendimentoFuncionalidade.h"
@@ -125,17 +126,15 @@ TEST(PreAtendimentoFuncionalidade, TheWindowsOwnShowHandlingRunsBeforeTheNoticeT
     std::vector<bool> ativoAoMostrar;
     janela.AoMostrar = [&] { ativoAoMostrar.push_back(timer->isActive()); };
     janela.show();
-    QApplication::processEvents();
+    EXPECT_EM_TEMPO(timer->isActive());
     EXPECT_EQ(ativoAoMostrar, std::vector<bool> {false});
-    EXPECT_TRUE(timer->isActive());
 
     // Each showing restarts it.
     f->TimerNotificacaoTimer();
     EXPECT_FALSE(timer->isActive());
     janela.hide();
     janela.show();
-    QApplication::processEvents();
-    EXPECT_TRUE(timer->isActive());
+    EXPECT_EM_TEMPO(timer->isActive());
     EXPECT_EQ(ativoAoMostrar.size(), 2u);
 }
 
@@ -199,8 +198,8 @@ TEST(PreAtendimentoFuncionalidade, ClickingThePictureSendsF1ToTheActiveWindow)
     edicao->setFocus();
 
     QTest::mouseClick(f->Imagem(), Qt::LeftButton);
-    QApplication::processEvents();
     // The edit does not use F1, so it reaches the window, as a key press would.
+    EXPECT_EM_TEMPO(!janela.Teclas.empty());
     EXPECT_EQ(janela.Teclas, std::vector<int> {Qt::Key_F1});
     teste::SalvarCaptura(janela, "janela_com_ajuda");
 }

@@ -1,3 +1,5 @@
+// Main of the test programs that show windows: the application object on the offscreen platform, with
+// message boxes in test mode (recorded, never shown), then GoogleTest.
 #include "app/TAplicacao.h"
 #include "util/TCaixaMensagem.h"
 

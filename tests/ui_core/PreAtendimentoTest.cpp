@@ -1,7 +1,7 @@
 #include "BuildSettings.h"
-#include "ShellGravador.h"
 #include "support/BancoTeste.h"
 #include "support/PastaTemporaria.h"
+#include "support/ShellGravador.h"
 #include "ui/UPreAtendimento.h"
 #include "util/Excecoes.h"
 
