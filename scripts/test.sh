@@ -1,13 +1,14 @@
 #!/usr/bin/env bash
 # The whole test suite: installs and builds, starts a private MariaDB, runs every test (CTest), builds the
 # platform files for Windows and runs their tests under Wine, then runs the suite again under
-# AddressSanitizer + UndefinedBehaviorSanitizer and the fuzz targets for a bounded time. The database is
-# stopped at the end, also when tests fail or the run is interrupted.
+# AddressSanitizer + UndefinedBehaviorSanitizer and the fuzz targets for a bounded time (KYM_FUZZ_SECONDS in
+# all, 120 by default, shared among the targets). The database is stopped at the end, also when tests fail or
+# the run is interrupted.
 set -euo pipefail
 ROOT=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 cd "$ROOT"
 RUN_DIR="$ROOT/.run/test-$$"
-FUZZ_SECONDS=${KYM_FUZZ_SECONDS:-60}
+FUZZ_SECONDS=${KYM_FUZZ_SECONDS:-120}
 
 bash scripts/setup.sh "$ROOT/build"
 
@@ -43,7 +44,7 @@ echo "== tests under AddressSanitizer + UndefinedBehaviorSanitizer"
 bash scripts/setup.sh "$ROOT/build-asan" -DKYM_SANITIZE=ON -DKYM_BUILD_BENCH=OFF
 ASAN_OPTIONS=detect_leaks=0 UBSAN_OPTIONS=print_stacktrace=1 run_ctest "$ROOT/build-asan"
 
-echo "== fuzz targets (${FUZZ_SECONDS}s each)"
+echo "== fuzz targets (${FUZZ_SECONDS}s in all)"
 bash scripts/fuzz.sh "$FUZZ_SECONDS"
 
 passed=0 failed=0

@@ -4,6 +4,7 @@
 
 #include <libxml/parser.h>
 #include <libxml/parserInternals.h>
+#include <libxml/xmlerror.h>
 
 #include <charconv>
 #include <cmath>
@@ -366,6 +367,37 @@ void AoErro(void* contexto, xmlErrorPtr erro)
     arvore.Erro = "XML malformado na linha " + std::to_string(erro->line) + ": " + mensagem;
 }
 
+// libxml2 reports some failures (the input's encoding, its I/O) outside the parser's own handler, through
+// the thread's global handlers, which print on the standard error stream by default. For the time of one
+// reading they go to the reader's handler; the thread's previous handlers come back afterwards.
+class TDesvioErrosXml
+{
+public:
+    explicit TDesvioErrosXml(TArvore& arvore)
+        : FGenerico(xmlGenericError)
+        , FContextoGenerico(xmlGenericErrorContext)
+        , FEstruturado(xmlStructuredError)
+        , FContextoEstruturado(xmlStructuredErrorContext)
+    {
+        xmlSetStructuredErrorFunc(&arvore, AoErro);
+        xmlSetGenericErrorFunc(nullptr, Calar);
+    }
+    ~TDesvioErrosXml()
+    {
+        xmlSetGenericErrorFunc(FContextoGenerico, FGenerico);
+        xmlSetStructuredErrorFunc(FContextoEstruturado, FEstruturado);
+    }
+    TDesvioErrosXml(const TDesvioErrosXml&) = delete;
+    TDesvioErrosXml& operator=(const TDesvioErrosXml&) = delete;
+
+private:
+    static void Calar(void*, const char*, ...) { }
+    xmlGenericErrorFunc FGenerico;
+    void* FContextoGenerico;
+    xmlStructuredErrorFunc FEstruturado;
+    void* FContextoEstruturado;
+};
+
 struct TLiberarDicionario
 {
     void operator()(xmlDict* d) const { xmlDictFree(d); }
@@ -403,6 +435,7 @@ std::unique_ptr<xmlDict, TLiberarDicionario> Analisar(std::string_view resposta,
     sax.internalSubset = AoLerDoctype;
     sax.serror = AoErro;
 
+    const TDesvioErrosXml desvio(arvore);
     arvore.Elementos.reserve(ContarAberturas(resposta) + 1);
     // Fed in slices, the parser holds only a window of the reply at a time instead of a whole copy.
     constexpr std::size_t Fatia = 64 * 1024;

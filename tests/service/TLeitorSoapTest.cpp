@@ -362,3 +362,25 @@ TEST(LeitorSoap, RepeatedReferencesCannotMultiplyTheReply)
     ASSERT_EQ(r->arrMedicamentoDTO.size(), 2u);
     EXPECT_EQ(r->arrMedicamentoDTO[1]->coCodigoBarra, "7");
 }
+
+// libxml2 reports a few failures (the input's encoding, for one) outside the parser's own error handler; the
+// reader keeps them too, and nothing reaches the standard error stream.
+TEST(LeitorSoap, LibraryMessagesReachTheReaderNotTheErrorStream)
+{
+    const std::string respostas[] = {
+        "<?xml version=\"1.0\" encoding=\"EUC-JP\"?><S:Envelope>\xff\xfe\x8e</S:Envelope>",
+        "<?xml version=\"1.0\" encoding=\"UTF-16\"?><a/>",
+        "<?xml version=\"1.0\" encoding=\"nao-existe\"?><a/>",
+        std::string("\xfe\xff\x00<\x00\x61\xd8\x00\x00>", 10),
+    };
+    for (const std::string& resposta : respostas) {
+        ::testing::internal::CaptureStderr();
+        try {
+            TLeitorSoap::Ler<ConfirmacaoEstornoDTO>(resposta);
+            ADD_FAILURE() << "read: " << resposta;
+        } catch (const Exception& e) {
+            EXPECT_STRNE(e.what(), "") << resposta;
+        }
+        EXPECT_EQ(::testing::internal::GetCapturedStderr(), "") << resposta;
+    }
+}

@@ -1,0 +1,1 @@
+SELECT COUNT(*) AS contador FROM venda_autorizacao_fp AS aut JOIN produto AS prod ON prod.produto_id = aut.produto_id WHERE aut.pre_autorizacao = :paut AND aut.filial_id = :fid

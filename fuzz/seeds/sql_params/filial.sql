@@ -1,0 +1,1 @@
+SELECT nome, cgc FROM filial WHERE filial_id = :fid
