@@ -41,18 +41,8 @@ TEstadoTeste& Teste()
 // The caption each kind of message gives the window; any other kind keeps the design caption.
 const char* Legenda(TTipoMensagem tipo)
 {
-    switch (tipo) {
-    case tmAlerta:
-        return "Atenção";
-    case tmInformacao:
-        return "Informação";
-    case tmErro:
-        return "Erro";
-    case tmConfirmacao:
-        return "Confirmação";
-    default:
-        return "frmMensagemGenerica3";
-    }
+    const char* legenda = LegendaMensagem(tipo);
+    return *legenda ? legenda : "frmMensagemGenerica3";
 }
 
 // The result of the button that has the focus when the buttons can be used.
