@@ -59,11 +59,11 @@ struct Ambiente : teste::TesteComBanco
         return codigo + std::to_string((10 - soma % 10) % 10);
     }
 
-    // The operator types the authorisation and leaves the edit.
-    void DigitarAutorizacao()
+    // The operator types an authorisation and leaves the edit.
+    void DigitarAutorizacao(const char* autorizacao = "1234567")
     {
         auto* edit = tela->findChild<TDBEdit*>("DBAutorizacao");
-        edit->setText("1234567");
+        edit->setText(autorizacao);
         edit->setModified(true);
         edit->Confirmar();
     }
@@ -95,6 +95,10 @@ void BM_CarregarVendaLocal(benchmark::State& state)
     const int produtos = static_cast<int>(state.range(0));
     Ambiente ambiente(produtos);
     for (auto _ : state) {
+        // The same number typed again keeps the list: another one in between, untimed, makes each typing load.
+        state.PauseTiming();
+        ambiente.DigitarAutorizacao("");
+        state.ResumeTiming();
         ambiente.DigitarAutorizacao();
         if (ambiente.Linhas() != produtos)
             state.SkipWithError("sale not loaded");
