@@ -9,6 +9,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <deque>
 #include <limits>
 #include <mutex>
 #include <string>
@@ -138,13 +139,16 @@ public:
         FId = interno("id");
         FHref = interno("href");
         FNil = interno("nil");
+        FEnvelope = interno("Envelope");
+        FBody = interno("Body");
         FFault = interno("Fault");
         FDetail = interno("detail");
         FNsEnvelope = interno(NsEnvelope);
         FNsXsi[0] = interno("http://www.w3.org/2001/XMLSchema-instance");
         FNsXsi[1] = interno("http://www.w3.org/2000/10/XMLSchema-instance");
         FNsXsi[2] = interno("http://www.w3.org/1999/XMLSchema-instance");
-        return FId && FHref && FNil && FFault && FDetail && FNsEnvelope && FNsXsi[0] && FNsXsi[1] && FNsXsi[2];
+        return FId && FHref && FNil && FEnvelope && FBody && FFault && FDetail && FNsEnvelope && FNsXsi[0] && FNsXsi[1]
+            && FNsXsi[2];
     }
 
     void Iniciar(const xmlChar* nome, const xmlChar* uri, int quantidadeNs, const xmlChar** namespaces,
@@ -259,6 +263,8 @@ private:
     const xmlChar* FId = nullptr;
     const xmlChar* FHref = nullptr;
     const xmlChar* FNil = nullptr;
+    const xmlChar* FEnvelope = nullptr;
+    const xmlChar* FBody = nullptr;
     const xmlChar* FFault = nullptr;
     const xmlChar* FDetail = nullptr;
     const xmlChar* FNsEnvelope = nullptr;
@@ -282,8 +288,8 @@ private:
         }
         const TElemento& envelope = Elementos[FAbertos[0].Indice];
         const TElemento& body = Elementos[FAbertos[1].Indice];
-        return (envelope.Flags & FlagNsEnvelope) && Igual(envelope.Nome, "Envelope") && (body.Flags & FlagNsEnvelope)
-            && Igual(body.Nome, "Body");
+        return (envelope.Flags & FlagNsEnvelope) && envelope.Nome == FEnvelope && (body.Flags & FlagNsEnvelope)
+            && body.Nome == FBody;
     }
 
     // Level 3 element whose parent is the Fault that opens the Body of the Envelope.
@@ -558,9 +564,10 @@ private:
 class TDecodificador
 {
 public:
-    TDecodificador(const TArvore& arvore, std::size_t tamanhoResposta)
+    TDecodificador(const TArvore& arvore, xmlDict* dicionario, std::size_t tamanhoResposta)
         : A(arvore)
         , FIds(arvore)
+        , FDicionario(dicionario)
     {
         // Decoding an element once costs nothing beyond the reply itself; decoding it again (an object or value
         // shared through href) is paid from this allowance, so references repeated to multiply a small reply
@@ -617,6 +624,10 @@ private:
     static constexpr std::uint32_t EmCurso = Nenhum - 1;
     std::vector<std::uint32_t> FPilha; // objects being decoded, to tell a cycle from a shared object
     std::vector<std::uint32_t> FCaminho; // the href chain Resolver is following
+    xmlDict* FDicionario;
+    // Per class met: its field names as entries of the reply's dictionary, so that fields are matched by
+    // address. A deque, so that a class met while decoding another does not move the names in use.
+    std::deque<std::pair<const TInfoTipo*, std::vector<const xmlChar*>>> FNomesCampos;
     std::size_t FOrcamento;
     std::vector<bool> FVisto;
 
@@ -719,6 +730,24 @@ private:
         return final;
     }
 
+    const std::vector<const xmlChar*>& NomesCampos(const TInfoTipo& tipo)
+    {
+        for (const auto& [t, nomes] : FNomesCampos) {
+            if (t == &tipo) {
+                return nomes;
+            }
+        }
+        std::vector<const xmlChar*>& nomes = FNomesCampos.emplace_back(&tipo, std::vector<const xmlChar*>()).second;
+        for (const TCampoDTO& campo : tipo.Campos()) {
+            const xmlChar* nome = xmlDictLookup(FDicionario, BAD_CAST campo.Nome, -1);
+            if (!nome) {
+                Ilegivel("memória insuficiente para o analisador XML");
+            }
+            nomes.push_back(nome);
+        }
+        return nomes;
+    }
+
     void Objeto(std::uint32_t elemento, TRemotavel& objeto, const TInfoTipo& tipo)
     {
         for (std::uint32_t aberto : FPilha) {
@@ -729,19 +758,18 @@ private:
         FPilha.push_back(elemento);
         Visitar(elemento, 64);
         const std::vector<TCampoDTO>& campos = tipo.Campos();
+        const std::vector<const xmlChar*>& nomes = NomesCampos(tipo);
         std::size_t esperado = 0; // fields usually come in table order
         for (std::uint32_t f = A.PrimeiroFilho(elemento); f != Nenhum; f = A.Elementos[f].ProximoIrmao) {
-            const char* nome = reinterpret_cast<const char*>(A.Elementos[f].Nome);
-            int indice;
-            if (esperado < campos.size() && std::strcmp(campos[esperado].Nome, nome) == 0) {
-                indice = static_cast<int>(esperado);
-            } else {
-                indice = tipo.IndiceCampo(nome, std::strlen(nome));
-                if (indice < 0) {
+            const xmlChar* nome = A.Elementos[f].Nome;
+            std::size_t indice = esperado;
+            if (indice >= nomes.size() || nomes[indice] != nome) {
+                indice = static_cast<std::size_t>(std::find(nomes.begin(), nomes.end(), nome) - nomes.begin());
+                if (indice == nomes.size()) {
                     continue;
                 }
             }
-            esperado = static_cast<std::size_t>(indice) + 1;
+            esperado = indice + 1;
             Campo(f, objeto, campos[indice]);
         }
         FPilha.pop_back();
@@ -840,6 +868,6 @@ std::unique_ptr<TRemotavel> TLeitorSoap::LerResposta(
     }
     TArvore arvore;
     const auto dicionario = Analisar(resposta, arvore);
-    TDecodificador decodificador(arvore, resposta.size());
+    TDecodificador decodificador(arvore, dicionario.get(), resposta.size());
     return decodificador.Decodificar(tipoRetorno);
 }
