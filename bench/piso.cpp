@@ -3,8 +3,9 @@
 //   Leitor/produtos:N   reading an N-product reply shaped as the service's server writes it, against libxml2's
 //                       own SAX2 parse of the same bytes with empty handlers (per product).
 //   Consulta/<look-up>  each look-up of the cancellation screen as the program runs it, against the same
-//                       statements as bare Connector/C prepared statements, prepared once and reused, on a
-//                       connection opened with the same options to the same server and database (per statement).
+//                       statements as bare Connector/C prepared statements, prepared once and reused, on the
+//                       program's own connection: the client's CPU per statement (the server's work is the same
+//                       for both), and the wall-clock ratio.
 //   Inicio/...          start-up of the program to its first painted window, connected and with its branch read,
 //                       and its resident memory then, against a bare Qt Widgets window (bench_janela_nua); each
 //                       is a process of its own, timed from its start.
@@ -29,6 +30,7 @@
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
 #include <fcntl.h>
 #include <fstream>
 #include <functional>
@@ -67,39 +69,78 @@ void Informar(benchmark::State& state, const std::string& unidade, const std::ve
     state.counters["meta"] = meta;
 }
 
-template <class F> double Cronometrar(F& f)
+// A call's time on the wall clock and on the calling thread's CPU clock, in seconds.
+struct TTempo
 {
+    double Parede;
+    double Cpu;
+};
+
+double CpuDaThread()
+{
+    timespec t;
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
+}
+
+template <class F> TTempo Cronometrar(F& f)
+{
+    const double cpu = CpuDaThread();
     const auto inicio = Relogio::now();
     f();
-    return std::chrono::duration<double>(Relogio::now() - inicio).count();
+    const auto fim = Relogio::now();
+    return {std::chrono::duration<double>(fim - inicio).count(), CpuDaThread() - cpu};
 }
+
+// What to compare: the wall clock, or the CPU the calling thread spent (the client's own side of a call that
+// waits for a server, which the floor waits for just as long).
+enum class TRelogio
+{
+    Parede,
+    CpuDoCliente,
+};
 
 // Each round runs the floor and the program `vezes` times each, alternating which goes first so that neither
 // always finds the caches as the other left them, and takes the median call of each: a call that the
-// machine's other work preempted does not move it. Figures are in microseconds divided by `unidades`.
+// machine's other work preempted does not move it. Figures are in microseconds divided by `unidades`; on the
+// CPU clock, less the cost of reading the clock itself.
 template <class Piso, class Programa>
-void Comparar(benchmark::State& state, int vezes, double unidades, const std::string& unidade, double meta, Piso piso,
-    Programa programa)
+void Comparar(benchmark::State& state, int vezes, double unidades, const std::string& unidade, double meta,
+    TRelogio relogio, Piso piso, Programa programa)
 {
-    std::vector<double> tPiso, tPrograma, razoes;
-    std::vector<double> a(vezes), b(vezes);
+    const bool cpu = relogio == TRelogio::CpuDoCliente;
+    double leitura = 0;
+    if (cpu) {
+        auto nada = [] {};
+        std::vector<double> vazias(1001);
+        for (double& v : vazias)
+            v = Cronometrar(nada).Cpu;
+        leitura = Mediana(vazias);
+    }
+    std::vector<double> tPiso, tPrograma, razoes, razoesParede;
+    std::vector<double> aParede(vezes), bParede(vezes), aCpu(vezes), bCpu(vezes);
     for (auto _ : state) {
         for (int i = 0; i < vezes; ++i) {
+            TTempo a, b;
             if (i % 2 == 0) {
-                a[i] = Cronometrar(piso);
-                b[i] = Cronometrar(programa);
+                a = Cronometrar(piso);
+                b = Cronometrar(programa);
             } else {
-                b[i] = Cronometrar(programa);
-                a[i] = Cronometrar(piso);
+                b = Cronometrar(programa);
+                a = Cronometrar(piso);
             }
+            aParede[i] = a.Parede, bParede[i] = b.Parede, aCpu[i] = a.Cpu - leitura, bCpu[i] = b.Cpu - leitura;
         }
-        const double mPiso = Mediana(a), mPrograma = Mediana(b);
-        state.SetIterationTime(mPrograma);
+        const double mPiso = Mediana(cpu ? aCpu : aParede), mPrograma = Mediana(cpu ? bCpu : bParede);
+        state.SetIterationTime(Mediana(bParede));
         tPiso.push_back(mPiso * 1e6 / unidades);
         tPrograma.push_back(mPrograma * 1e6 / unidades);
         razoes.push_back(mPrograma / mPiso);
+        razoesParede.push_back(Mediana(bParede) / Mediana(aParede));
     }
     Informar(state, unidade, tPiso, tPrograma, razoes, meta);
+    if (cpu)
+        state.counters["razao_parede"] = Mediana(razoesParede);
 }
 
 // ------------------------------------------------------------------------------------------ reading a reply
@@ -137,7 +178,8 @@ void Leitor(benchmark::State& state)
         return;
     }
     Comparar(
-        state, std::max(3, 200 / produtos), produtos, "us_produto", 1.15, [&] { ParseSaxVazio(resposta); },
+        state, std::max(3, 200 / produtos), produtos, "us_produto", 1.15, TRelogio::Parede,
+        [&] { ParseSaxVazio(resposta); },
         [&] { benchmark::DoNotOptimize(TLeitorSoap::Ler<ConfirmacaoEstornoDTO>(resposta)); });
     state.counters["bytes_produto"] = static_cast<double>(resposta.size()) / produtos;
 }
@@ -198,30 +240,6 @@ private:
 };
 
 std::unique_ptr<TAmbiente> ambiente;
-
-// A connection of Connector/C alone, opened as the program opens its own.
-class TConexaoBruta
-{
-public:
-    TConexaoBruta()
-    {
-        const teste::TServidorTeste& s = teste::TServidorTeste::DoAmbiente();
-        const unsigned conexao = 10, leituraEscrita = 60;
-        FMysql = mysql_init(nullptr);
-        mysql_options(FMysql, MYSQL_SET_CHARSET_NAME, "utf8mb4");
-        mysql_options(FMysql, MYSQL_OPT_CONNECT_TIMEOUT, &conexao);
-        mysql_options(FMysql, MYSQL_OPT_READ_TIMEOUT, &leituraEscrita);
-        mysql_options(FMysql, MYSQL_OPT_WRITE_TIMEOUT, &leituraEscrita);
-        if (!mysql_real_connect(FMysql, s.Host.c_str(), "root", s.Senha.c_str(), ambiente->NomeBanco().c_str(),
-                static_cast<unsigned>(s.Porta), nullptr, 0))
-            throw std::runtime_error(mysql_error(FMysql));
-    }
-    ~TConexaoBruta() { mysql_close(FMysql); }
-    MYSQL* Handle() const { return FMysql; }
-
-private:
-    MYSQL* FMysql;
-};
 
 // One statement prepared once, its parameters and its result columns bound once by type; each run is
 // execute, store, fetch every row, free. The statement's text is the program's, with ":name" as "?".
@@ -333,10 +351,10 @@ void Consulta(benchmark::State& state, std::vector<TComandoDaConsulta> comandos,
         return;
     }
     try {
-        TConexaoBruta conexao;
+        // On the program's own query connection, so that both meet the same server thread and session.
         std::vector<std::unique_ptr<TComandoBruto>> brutos;
         for (const TComandoDaConsulta& c : comandos)
-            brutos.push_back(std::make_unique<TComandoBruto>(conexao.Handle(), c.Sql, c.Valores));
+            brutos.push_back(std::make_unique<TComandoBruto>(dmGerente->DBLocal.Handle(), c.Sql, c.Valores));
         auto piso = [&] {
             for (std::size_t i = 0; i < brutos.size(); ++i)
                 if (brutos[i]->Executar() != comandos[i].Linhas)
@@ -344,7 +362,8 @@ void Consulta(benchmark::State& state, std::vector<TComandoDaConsulta> comandos,
         };
         piso();
         programa();
-        Comparar(state, 200, static_cast<double>(comandos.size()), "us_comando", 1.2, piso, programa);
+        Comparar(state, 200, static_cast<double>(comandos.size()), "us_cpu_comando", 1.2, TRelogio::CpuDoCliente, piso,
+            programa);
     } catch (const std::exception& e) {
         state.SkipWithError(e.what());
     }
