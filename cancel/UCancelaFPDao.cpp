@@ -56,7 +56,8 @@ std::unique_ptr<TMyQuery> TCancelaFPDao::ConsultarProduto(const std::string& bar
 
 bool TCancelaFPDao::ExisteTabelaAutorizacao()
 {
-    const auto consulta = dmGerente->AbrirConsulta("SHOW TABLES LIKE " + QuotedStr(TabelaAutorizacao));
+    static const std::string sql = "SHOW TABLES LIKE " + QuotedStr(TabelaAutorizacao);
+    const auto consulta = dmGerente->AbrirConsulta(sql);
     return !consulta->IsEmpty();
 }
 
@@ -73,7 +74,7 @@ std::string TCancelaFPDao::LocalizarAutorizacao(int filialId, const std::string&
     // Asked on every look-up, so that a table the sales system creates while this program is open is seen.
     if (!ExisteTabelaAutorizacao())
         return {};
-    const std::string sql = MontarSqlAutorizacao(true);
+    static const std::string sql = MontarSqlAutorizacao(true);
     // The sales system may have stored the number grouped in thousands or as plain digits.
     const std::string formatada = TCancelaFPUtil::FormatarAutorizacao(autorizacao);
     if (dmGerente->ConsultarValor(sql, 0, {formatada, filialId}).AsInteger() > 0)
@@ -85,5 +86,6 @@ std::string TCancelaFPDao::LocalizarAutorizacao(int filialId, const std::string&
 
 std::unique_ptr<TMyQuery> TCancelaFPDao::ConsultarProdutosAutorizacao(int filialId, const std::string& autorizacaoBanco)
 {
-    return dmGerente->AbrirConsulta(MontarSqlAutorizacao(false), {autorizacaoBanco, filialId});
+    static const std::string sql = MontarSqlAutorizacao(false);
+    return dmGerente->AbrirConsulta(sql, {autorizacaoBanco, filialId});
 }
