@@ -8,7 +8,8 @@
 //                       for both), and the wall-clock ratio.
 //   Inicio/...          start-up of the program to its first painted window, connected and with its branch read,
 //                       and its resident memory then, against a bare Qt Widgets window (bench_janela_nua); each
-//                       is a process of its own, timed from its start.
+//                       is a process of its own, timed from its start, on the display when there is one (under
+//                       Xvfb, say) and on the offscreen platform otherwise; the row's label names the platform.
 //
 // Absolute times on a shared machine move from run to run, so every row alternates floor and program in each
 // round and reports medians over the rounds: piso (floor), programa, razao (programa / piso, the median of the
@@ -513,6 +514,8 @@ void Inicio(benchmark::State& state, bool memoria)
             razoes.push_back(y / x);
         }
         Informar(state, memoria ? "MiB" : "ms", piso, programa, razoes, 1.3);
+        const char* plataforma = std::getenv("QT_QPA_PLATFORM");
+        state.SetLabel(plataforma ? plataforma : "display");
     } catch (const std::exception& e) {
         state.SkipWithError(e.what());
     }
@@ -536,8 +539,10 @@ void RegistrarConsultasEInicio()
 
 int main(int argc, char** argv)
 {
-    // The started programs inherit it; a display of its own is chosen by setting it before the run.
-    setenv("QT_QPA_PLATFORM", "offscreen", 0);
+    // The started programs inherit it: the display's own platform when there is a display (as the operator's
+    // start-up goes), the offscreen one otherwise; either is chosen by setting it before the run.
+    if (!std::getenv("DISPLAY") && !std::getenv("WAYLAND_DISPLAY"))
+        setenv("QT_QPA_PLATFORM", "offscreen", 0);
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv))
         return 1;

@@ -128,10 +128,10 @@ public:
     std::string Detalhe;
     xmlParserCtxtPtr Contexto = nullptr;
 
-    // The parser hands names and namespace URIs over as entries of its dictionary, so the ones looked for on
-    // every element are interned there once and compared by address.
     std::uint32_t PrimeiroFilho(std::uint32_t e) const { return (Elementos[e].Flags & FlagFilhos) ? e + 1 : Nenhum; }
 
+    // The parser hands names and namespace URIs over as entries of its dictionary, so the ones looked for on
+    // every element are interned there once and compared by address. False when memory runs out.
     bool Preparar(xmlParserCtxtPtr contexto)
     {
         Contexto = contexto;
