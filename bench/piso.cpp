@@ -189,7 +189,7 @@ BENCHMARK(Leitor)
     ->Arg(1)
     ->Arg(100)
     ->Arg(2000)
-    ->Iterations(15)
+    ->Iterations(21)
     ->UseManualTime()
     ->Unit(benchmark::kMicrosecond);
 
