@@ -23,7 +23,7 @@
 #include "service/ServicoSolicitacaoDTOs.h"
 #include "service/TLeitorSoap.h"
 #include "support/BancoTeste.h"
-#include "support/RespostaAxis.h"
+#include "support/RespostaServidor.h"
 #include "util/SeparadorMilhar.h"
 
 #include <algorithm>
@@ -171,7 +171,7 @@ void ParseSaxVazio(const std::string& xml)
 void Leitor(benchmark::State& state)
 {
     const int produtos = static_cast<int>(state.range(0));
-    const std::string resposta = bench::RespostaEstornoAxis(produtos);
+    const std::string resposta = bench::RespostaEstornoDoServidor(produtos);
     const auto lida = TLeitorSoap::Ler<ConfirmacaoEstornoDTO>(resposta);
     if (!lida || static_cast<int>(lida->arrMedicamentoDTO.size()) != produtos
         || lida->arrMedicamentoDTO.back()->vlPrecoSubsidiadoMS != 12.34) {

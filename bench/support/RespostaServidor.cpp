@@ -1,4 +1,4 @@
-#include "support/RespostaAxis.h"
+#include "support/RespostaServidor.h"
 
 #include <array>
 
@@ -54,7 +54,7 @@ std::string Texto(const char* campo, const std::string& valor)
 }
 } // namespace
 
-std::string RespostaEstornoAxis(int produtos)
+std::string RespostaEstornoDoServidor(int produtos)
 {
     std::string s;
     s.reserve(static_cast<std::size_t>(produtos) * 3300 + 1000);
