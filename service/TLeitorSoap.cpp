@@ -456,6 +456,41 @@ std::unique_ptr<xmlDict, TLiberarDicionario> Analisar(std::string_view resposta,
 
 // ---------------------------------------------------------------------------------------------------------
 
+// A plain decimal of up to 15 digits, as the service writes its quantities and prices: its digits make an exact
+// integer and one correctly rounded division by an exact power of ten gives the nearest double, the same value
+// from_chars gives at a fraction of the cost. False for any other form, left to from_chars.
+bool LerDecimalCurto(std::string_view s, double& valor)
+{
+    static constexpr double Potencias[]
+        = {1e0, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
+    const bool negativo = !s.empty() && s.front() == '-';
+    if (negativo) {
+        s.remove_prefix(1);
+    }
+    std::uint64_t digitos = 0;
+    int quantos = 0;
+    int decimais = -1; // -1 until the point
+    for (const char c : s) {
+        if (c == '.' && decimais < 0) {
+            decimais = 0;
+            continue;
+        }
+        if (c < '0' || c > '9' || ++quantos > 15) {
+            return false;
+        }
+        digitos = digitos * 10 + static_cast<std::uint64_t>(c - '0');
+        if (decimais >= 0) {
+            ++decimais;
+        }
+    }
+    if (quantos == 0) {
+        return false;
+    }
+    const double absoluto = static_cast<double>(digitos) / Potencias[decimais < 0 ? 0 : decimais];
+    valor = negativo ? -absoluto : absoluto;
+    return true;
+}
+
 bool LerDouble(std::string_view texto, double& valor)
 {
     const std::string_view s = SemBrancos(texto);
@@ -486,6 +521,9 @@ bool LerDouble(std::string_view texto, double& valor)
         if ((c < '0' || c > '9') && c != '.' && c != 'e' && c != 'E' && c != '+' && c != '-') {
             return false;
         }
+    }
+    if (LerDecimalCurto(numero, valor)) {
+        return true;
     }
     const auto r = std::from_chars(numero.data(), numero.data() + numero.size(), valor, std::chars_format::general);
     return r.ec == std::errc() && r.ptr == numero.data() + numero.size();
