@@ -63,7 +63,8 @@ std::optional<TProdutoCancelaFP> TCancelaFPDao::ConsultarProduto(const std::stri
 
 bool TCancelaFPDao::ExisteTabelaAutorizacao()
 {
-    const auto consulta = dmGerente->AbrirConsulta("SHOW TABLES LIKE " + QuotedStr(TabelaAutorizacao));
+    static const std::string sql = "SHOW TABLES LIKE " + QuotedStr(TabelaAutorizacao);
+    const auto consulta = dmGerente->AbrirConsulta(sql);
     return !consulta->IsEmpty();
 }
 
@@ -80,7 +81,7 @@ std::string TCancelaFPDao::LocalizarAutorizacao(int filialId, const std::string&
     // Asked on every look-up, so that a table the sales system creates while this program is open is seen.
     if (!ExisteTabelaAutorizacao())
         return {};
-    const std::string sql = MontarSqlAutorizacao(true);
+    static const std::string sql = MontarSqlAutorizacao(true);
     // The sales system may have stored the number grouped in thousands or as plain digits.
     const std::string formatada = TCancelaFPUtil::FormatarAutorizacao(autorizacao);
     if (dmGerente->ConsultarValor(sql, 0, {formatada, filialId}).AsInteger() > 0)
@@ -93,7 +94,8 @@ std::string TCancelaFPDao::LocalizarAutorizacao(int filialId, const std::string&
 std::vector<TProdutoAutorizacaoCancelaFP> TCancelaFPDao::ConsultarProdutosAutorizacao(
     int filialId, const std::string& autorizacaoBanco)
 {
-    const auto consulta = dmGerente->AbrirConsulta(MontarSqlAutorizacao(false), {autorizacaoBanco, filialId});
+    static const std::string sql = MontarSqlAutorizacao(false);
+    const auto consulta = dmGerente->AbrirConsulta(sql, {autorizacaoBanco, filialId});
     std::vector<TProdutoAutorizacaoCancelaFP> produtos;
     for (consulta->First(); !consulta->Eof(); consulta->Next())
         produtos.push_back({consulta->Fields(0).AsString(), consulta->Fields(1).AsString(),

@@ -47,10 +47,39 @@ bool EhData(enum_field_types t)
 }
 } // namespace
 
+// A parameter's value as bound: the slot its type uses.
+struct TValorParametro
+{
+    long long Inteiro = 0;
+    double Real = 0;
+    MYSQL_TIME Data {};
+    std::string Texto;
+};
+
+// A result column as bound: its type, and the buffers Connector/C fills row by row.
+struct TColunaLida
+{
+    enum_field_types Tipo;
+    bool SemSinal = false;
+    long long Inteiro = 0;
+    double Real = 0;
+    MYSQL_TIME Data {};
+    std::vector<char> Texto;
+    unsigned long Tamanho = 0;
+    my_bool Nulo = 0;
+    my_bool Erro = 0;
+};
+
+// A prepared statement with the binds of its parameters and of its result columns, kept from one execution to
+// the next so that running it again allocates and binds nothing that is already in place.
 struct TMyConnection::TComando
 {
     MYSQL_STMT* Stmt = nullptr;
-    unsigned Parametros = 0;
+    std::vector<MYSQL_BIND> Parametros;
+    std::vector<TValorParametro> Valores;
+    std::vector<TColunaLida> Colunas; // the result binds point into these
+    std::vector<MYSQL_BIND> Resultado;
+    std::vector<std::string> Nomes;
     ~TComando()
     {
         if (Stmt)
@@ -165,68 +194,108 @@ TMyConnection::TComando& TMyConnection::Preparar(const std::string& sql)
         FalhaConexao(FMysql);
     if (mysql_stmt_prepare(comando->Stmt, posicional.Texto.data(), posicional.Texto.size()) != 0)
         FalhaComando(comando->Stmt);
-    comando->Parametros = mysql_stmt_param_count(comando->Stmt);
+    const unsigned parametros = mysql_stmt_param_count(comando->Stmt);
+    comando->Parametros.resize(parametros);
+    comando->Valores.resize(parametros);
+    // Each text column's widest value in the stored rows, which sizes its buffer.
     my_bool atualizarMax = 1;
     mysql_stmt_attr_set(comando->Stmt, STMT_ATTR_UPDATE_MAX_LENGTH, &atualizarMax);
     return *FComandos.emplace(sql, std::move(comando)).first->second;
 }
 
 namespace {
-// Binds the values as statement parameters; the buffers live in `ints`, `reais` and `datas`, which the
-// caller keeps until the statement has run.
-void LigarParametros(MYSQL_STMT* stmt, unsigned quantidade, const std::vector<TVariant>& valores,
-    std::vector<MYSQL_BIND>& binds, std::vector<long long>& ints, std::vector<double>& reais,
-    std::vector<std::string>& textos, std::vector<MYSQL_TIME>& datas)
+// Binds the values as the statement's parameters, by position; a missing value is NULL.
+void LigarParametros(MYSQL_STMT* stmt, std::vector<MYSQL_BIND>& binds, std::vector<TValorParametro>& slots,
+    const std::vector<TVariant>& valores)
 {
-    binds.assign(quantidade, MYSQL_BIND {});
-    ints.assign(quantidade, 0);
-    reais.assign(quantidade, 0);
-    textos.assign(quantidade, {});
-    datas.assign(quantidade, MYSQL_TIME {});
-    for (unsigned i = 0; i < quantidade; ++i) {
+    static const TVariant Nulo;
+    for (std::size_t i = 0; i < binds.size(); ++i) {
         MYSQL_BIND& b = binds[i];
-        const TVariant v = i < valores.size() ? valores[i] : TVariant();
+        TValorParametro& slot = slots[i];
+        const TVariant& v = i < valores.size() ? valores[i] : Nulo;
+        b = MYSQL_BIND {};
         if (v.IsNull()) {
             b.buffer_type = MYSQL_TYPE_NULL;
         } else if (v.IsInteger()) {
-            ints[i] = v.AsInteger();
+            slot.Inteiro = v.AsInteger();
             b.buffer_type = MYSQL_TYPE_LONGLONG;
-            b.buffer = &ints[i];
+            b.buffer = &slot.Inteiro;
         } else if (v.IsFloat()) {
-            reais[i] = v.AsFloat();
+            slot.Real = v.AsFloat();
             b.buffer_type = MYSQL_TYPE_DOUBLE;
-            b.buffer = &reais[i];
+            b.buffer = &slot.Real;
         } else if (v.IsDateTime()) {
             const TDateTime d = v.AsDateTime();
-            MYSQL_TIME& t = datas[i];
+            MYSQL_TIME& t = slot.Data;
+            t = MYSQL_TIME {};
             t.year = d.Ano, t.month = d.Mes, t.day = d.Dia, t.hour = d.Hora, t.minute = d.Minuto;
             t.second = d.Segundo, t.second_part = static_cast<unsigned long>(d.Milissegundo) * 1000;
             t.time_type = MYSQL_TIMESTAMP_DATETIME;
             b.buffer_type = MYSQL_TYPE_DATETIME;
             b.buffer = &t;
         } else {
-            textos[i] = v.AsString();
+            slot.Texto = v.AsString();
             b.buffer_type = MYSQL_TYPE_STRING;
-            b.buffer = textos[i].data();
-            b.buffer_length = textos[i].size();
+            b.buffer = slot.Texto.data();
+            b.buffer_length = slot.Texto.size();
         }
     }
-    if (quantidade > 0 && mysql_stmt_bind_param(stmt, binds.data()) != 0)
+    if (!binds.empty() && mysql_stmt_bind_param(stmt, binds.data()) != 0)
         FalhaComando(stmt);
 }
 
-struct TColunaLida
+// Whether the columns as bound still fit the stored result: same columns and types, and a text buffer wide
+// enough for every value. A statement whose tables changed since it was prepared may return other columns.
+bool LigacaoServe(const std::vector<TColunaLida>& colunas, const MYSQL_FIELD* campos, unsigned n)
 {
-    enum_field_types Tipo;
-    MYSQL_BIND Bind {};
-    long long Inteiro = 0;
-    double Real = 0;
-    MYSQL_TIME Data {};
-    std::vector<char> Texto;
-    unsigned long Tamanho = 0;
-    my_bool Nulo = 0;
-    my_bool Erro = 0;
-};
+    if (colunas.size() != n)
+        return false;
+    for (unsigned i = 0; i < n; ++i) {
+        const TColunaLida& c = colunas[i];
+        if (c.Tipo != campos[i].type || c.SemSinal != ((campos[i].flags & UNSIGNED_FLAG) != 0))
+            return false;
+        if (!EhInteiro(c.Tipo) && !EhReal(c.Tipo) && !EhData(c.Tipo) && c.Texto.size() <= campos[i].max_length)
+            return false;
+    }
+    return true;
+}
+
+// Binds the result columns afresh for the stored result's fields.
+void LigarResultado(MYSQL_STMT* stmt, const MYSQL_FIELD* campos, unsigned n, std::vector<TColunaLida>& colunas,
+    std::vector<MYSQL_BIND>& binds, std::vector<std::string>& nomes)
+{
+    colunas.assign(n, TColunaLida {});
+    binds.assign(n, MYSQL_BIND {});
+    nomes.clear();
+    for (unsigned i = 0; i < n; ++i) {
+        TColunaLida& c = colunas[i];
+        MYSQL_BIND& b = binds[i];
+        c.Tipo = campos[i].type;
+        c.SemSinal = (campos[i].flags & UNSIGNED_FLAG) != 0;
+        nomes.emplace_back(campos[i].name ? campos[i].name : "");
+        if (EhInteiro(c.Tipo)) {
+            b.buffer_type = MYSQL_TYPE_LONGLONG;
+            b.buffer = &c.Inteiro;
+            b.is_unsigned = c.SemSinal;
+        } else if (EhReal(c.Tipo)) {
+            b.buffer_type = MYSQL_TYPE_DOUBLE;
+            b.buffer = &c.Real;
+        } else if (EhData(c.Tipo)) {
+            b.buffer_type = MYSQL_TYPE_DATETIME;
+            b.buffer = &c.Data;
+        } else {
+            c.Texto.resize(campos[i].max_length + 1);
+            b.buffer_type = MYSQL_TYPE_STRING;
+            b.buffer = c.Texto.data();
+            b.buffer_length = c.Texto.size();
+        }
+        b.length = &c.Tamanho;
+        b.is_null = &c.Nulo;
+        b.error = &c.Erro;
+    }
+    if (n > 0 && mysql_stmt_bind_result(stmt, binds.data()) != 0)
+        FalhaComando(stmt);
+}
 
 TVariant ValorDa(const TColunaLida& c)
 {
@@ -246,84 +315,43 @@ TVariant ValorDa(const TColunaLida& c)
     }
     return TVariant(std::string(c.Texto.data(), c.Tamanho));
 }
-
-void LerLinhas(MYSQL_STMT* stmt, MYSQL_RES* meta, TResultado& r)
-{
-    const unsigned n = mysql_num_fields(meta);
-    MYSQL_FIELD* campos = mysql_fetch_fields(meta);
-    std::vector<TColunaLida> colunas(n);
-    std::vector<MYSQL_BIND> binds(n);
-    for (unsigned i = 0; i < n; ++i) {
-        TColunaLida& c = colunas[i];
-        MYSQL_BIND& b = binds[i];
-        c.Tipo = campos[i].type;
-        r.Colunas.emplace_back(campos[i].name ? campos[i].name : "");
-        if (EhInteiro(c.Tipo)) {
-            b.buffer_type = MYSQL_TYPE_LONGLONG;
-            b.buffer = &c.Inteiro;
-            b.is_unsigned = (campos[i].flags & UNSIGNED_FLAG) != 0;
-        } else if (EhReal(c.Tipo)) {
-            b.buffer_type = MYSQL_TYPE_DOUBLE;
-            b.buffer = &c.Real;
-        } else if (EhData(c.Tipo)) {
-            b.buffer_type = MYSQL_TYPE_DATETIME;
-            b.buffer = &c.Data;
-        } else {
-            c.Texto.resize(campos[i].max_length + 1);
-            b.buffer_type = MYSQL_TYPE_STRING;
-            b.buffer = c.Texto.data();
-            b.buffer_length = c.Texto.size();
-        }
-        b.length = &c.Tamanho;
-        b.is_null = &c.Nulo;
-        b.error = &c.Erro;
-    }
-    if (n > 0 && mysql_stmt_bind_result(stmt, binds.data()) != 0)
-        FalhaComando(stmt);
-    r.Linhas.reserve(mysql_stmt_num_rows(stmt));
-    for (;;) {
-        const int status = mysql_stmt_fetch(stmt);
-        if (status == MYSQL_NO_DATA)
-            break;
-        if (status == 1)
-            FalhaComando(stmt);
-        std::vector<TVariant> linha;
-        linha.reserve(n);
-        for (const TColunaLida& c : colunas)
-            linha.push_back(ValorDa(c));
-        r.Linhas.push_back(std::move(linha));
-    }
-}
 } // namespace
 
 TResultado TMyConnection::Executar(const std::string& sql, const std::vector<TVariant>& parametros)
 {
     GarantirConexao();
     TResultado r;
-    TComando* comando = nullptr;
     try {
-        comando = &Preparar(sql);
-        MYSQL_STMT* stmt = comando->Stmt;
-        std::vector<MYSQL_BIND> binds;
-        std::vector<long long> ints;
-        std::vector<double> reais;
-        std::vector<std::string> textos;
-        std::vector<MYSQL_TIME> datas;
-        LigarParametros(stmt, comando->Parametros, parametros, binds, ints, reais, textos, datas);
+        TComando& comando = Preparar(sql);
+        MYSQL_STMT* stmt = comando.Stmt;
+        LigarParametros(stmt, comando.Parametros, comando.Valores, parametros);
         if (mysql_stmt_execute(stmt) != 0)
             FalhaComando(stmt);
-        if (MYSQL_RES* meta = mysql_stmt_result_metadata(stmt)) {
-            std::unique_ptr<MYSQL_RES, decltype(&mysql_free_result)> guarda(meta, &mysql_free_result);
-            if (mysql_stmt_store_result(stmt) != 0)
-                FalhaComando(stmt);
-            // Metadata taken after store_result carries max_length for the text buffers.
-            MYSQL_RES* comTamanhos = mysql_stmt_result_metadata(stmt);
-            std::unique_ptr<MYSQL_RES, decltype(&mysql_free_result)> guarda2(comTamanhos, &mysql_free_result);
-            LerLinhas(stmt, comTamanhos ? comTamanhos : meta, r);
-            mysql_stmt_free_result(stmt);
-        } else {
+        const unsigned n = mysql_stmt_field_count(stmt);
+        if (n == 0) {
             r.LinhasAfetadas = mysql_stmt_affected_rows(stmt);
+            return r;
         }
+        if (mysql_stmt_store_result(stmt) != 0)
+            FalhaComando(stmt);
+        // The statement's own fields, with the widest values of the stored rows.
+        const MYSQL_FIELD* campos = mariadb_stmt_fetch_fields(stmt);
+        if (!LigacaoServe(comando.Colunas, campos, n))
+            LigarResultado(stmt, campos, n, comando.Colunas, comando.Resultado, comando.Nomes);
+        r.Colunas = comando.Nomes;
+        r.Linhas.reserve(mysql_stmt_num_rows(stmt));
+        for (;;) {
+            const int status = mysql_stmt_fetch(stmt);
+            if (status == MYSQL_NO_DATA)
+                break;
+            if (status == 1)
+                FalhaComando(stmt);
+            std::vector<TVariant>& linha = r.Linhas.emplace_back();
+            linha.reserve(n);
+            for (const TColunaLida& c : comando.Colunas)
+                linha.push_back(ValorDa(c));
+        }
+        mysql_stmt_free_result(stmt);
     } catch (const EDatabaseError& e) {
         // Never run again here: it may have run on the server before the connection went.
         Descartar(sql, e.Codigo());

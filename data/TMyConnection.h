@@ -53,6 +53,9 @@ public:
     void Open();
     void Close();
     bool Connected() const { return FMysql != nullptr; }
+    // The Connector/C handle while connected (null otherwise), for measuring against the bare library on the
+    // very same connection.
+    st_mysql* Handle() const { return FMysql; }
 
     // Runs `sql`, whose parameters are written ":name" and take `parametros` by position (a missing value
     // is NULL). Fails with EDatabaseError carrying the driver's message.

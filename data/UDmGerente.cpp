@@ -116,11 +116,11 @@ TVariant TdmGerente::ConsultarValor(
     return v.IsNull() ? padrao : v;
 }
 
-std::unique_ptr<TMyQuery> TdmGerente::AbrirConsulta(const std::string& sql, const std::vector<TVariant>& parametros)
+std::unique_ptr<TMyQuery> TdmGerente::AbrirConsulta(std::string sql, std::vector<TVariant> parametros)
 {
     auto consulta = NovaConsulta();
-    consulta->SQL = sql;
-    consulta->Params = parametros;
+    consulta->SQL = std::move(sql);
+    consulta->Params = std::move(parametros);
     consulta->Open();
     return consulta;
 }

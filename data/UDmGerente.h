@@ -38,7 +38,7 @@ public:
     // First field of the first row, or `padrao` when there is no row or that field is null.
     TVariant ConsultarValor(
         const std::string& sql, const TVariant& padrao, const std::vector<TVariant>& parametros = {});
-    std::unique_ptr<TMyQuery> AbrirConsulta(const std::string& sql, const std::vector<TVariant>& parametros = {});
+    std::unique_ptr<TMyQuery> AbrirConsulta(std::string sql, std::vector<TVariant> parametros = {});
     std::unique_ptr<TMyQuery> AbrirClientDataSet(const std::string& sql);
 
 private:

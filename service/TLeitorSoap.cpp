@@ -6,15 +6,16 @@
 #include <libxml/parserInternals.h>
 #include <libxml/xmlerror.h>
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <deque>
 #include <limits>
 #include <mutex>
 #include <string>
 #include <strings.h>
-#include <unordered_map>
 #include <vector>
 
 namespace {
@@ -42,13 +43,6 @@ const std::string MensagemIlegivel = "A resposta do serviço não pôde ser lida
 bool Igual(const xmlChar* a, const char* b)
 {
     return a && std::strcmp(reinterpret_cast<const char*>(a), b) == 0;
-}
-
-bool EhXsi(const xmlChar* uri)
-{
-    return Igual(uri, "http://www.w3.org/2001/XMLSchema-instance")
-        || Igual(uri, "http://www.w3.org/2000/10/XMLSchema-instance")
-        || Igual(uri, "http://www.w3.org/1999/XMLSchema-instance");
 }
 
 std::string_view SemBrancos(std::string_view s)
@@ -96,12 +90,12 @@ enum : std::uint8_t
     FlagNil = 1,
     FlagHref = 2,
     FlagNsEnvelope = 4,
+    FlagFilhos = 8, // has element children, the first of which comes right after it
 };
 
 struct TElemento
 {
     const xmlChar* Nome = nullptr; // local name, owned by the parser's dictionary
-    std::uint32_t PrimeiroFilho = Nenhum;
     std::uint32_t ProximoIrmao = Nenhum;
     // In the arena: the href value when FlagHref is set (the element then stands for another one and its own
     // content does not count), else the character content of an element without element children.
@@ -114,6 +108,7 @@ struct TAberto
 {
     std::uint32_t Indice;
     std::uint32_t UltimoFilho = Nenhum;
+    std::uint32_t InicioTexto; // where the element's character content starts in the arena
 };
 
 struct TId
@@ -126,7 +121,7 @@ struct TId
 class TArvore
 {
 public:
-    std::vector<TElemento> Elementos;
+    std::vector<TElemento> Elementos; // in document order
     std::string Arena;
     std::vector<TId> Ids;
     std::string Erro; // the first problem met while parsing
@@ -134,6 +129,29 @@ public:
     // The markup inside the detail element of a Fault that is the Body's first element.
     std::string Detalhe;
     xmlParserCtxtPtr Contexto = nullptr;
+
+    std::uint32_t PrimeiroFilho(std::uint32_t e) const { return (Elementos[e].Flags & FlagFilhos) ? e + 1 : Nenhum; }
+
+    // The parser hands names and namespace URIs over as entries of its dictionary, so the ones looked for on
+    // every element are interned there once and compared by address. False when memory runs out.
+    bool Preparar(xmlParserCtxtPtr contexto)
+    {
+        Contexto = contexto;
+        auto interno = [this](const char* s) { return xmlDictLookup(Contexto->dict, BAD_CAST s, -1); };
+        FId = interno("id");
+        FHref = interno("href");
+        FNil = interno("nil");
+        FEnvelope = interno("Envelope");
+        FBody = interno("Body");
+        FFault = interno("Fault");
+        FDetail = interno("detail");
+        FNsEnvelope = interno(NsEnvelope);
+        FNsXsi[0] = interno("http://www.w3.org/2001/XMLSchema-instance");
+        FNsXsi[1] = interno("http://www.w3.org/2000/10/XMLSchema-instance");
+        FNsXsi[2] = interno("http://www.w3.org/1999/XMLSchema-instance");
+        return FId && FHref && FNil && FEnvelope && FBody && FFault && FDetail && FNsEnvelope && FNsXsi[0] && FNsXsi[1]
+            && FNsXsi[2];
+    }
 
     void Iniciar(const xmlChar* nome, const xmlChar* uri, int quantidadeNs, const xmlChar** namespaces,
         int quantidadeAtributos, const xmlChar** atributos, const xmlChar* prefixo)
@@ -145,14 +163,16 @@ public:
         const auto indice = static_cast<std::uint32_t>(Elementos.size());
         TElemento& e = Elementos.emplace_back();
         e.Nome = nome;
-        if (Igual(uri, NsEnvelope)) {
+        if (uri == FNsEnvelope) {
             e.Flags |= FlagNsEnvelope;
         }
         const bool primeiroDoPai = !FAbertos.empty() && FAbertos.back().UltimoFilho == Nenhum;
         if (!FAbertos.empty()) {
             TAberto& pai = FAbertos.back();
             if (pai.UltimoFilho == Nenhum) {
-                Elementos[pai.Indice].PrimeiroFilho = indice;
+                Elementos[pai.Indice].Flags |= FlagFilhos;
+                // Text beside element children (indentation, mostly) is of no use to any field.
+                Arena.resize(pai.InicioTexto);
             } else {
                 Elementos[pai.UltimoFilho].ProximoIrmao = indice;
             }
@@ -162,13 +182,13 @@ public:
             const xmlChar* const* a = atributos + 5 * i;
             const char* valor = reinterpret_cast<const char*>(a[3]);
             const auto tamanho = static_cast<std::size_t>(a[4] - a[3]);
-            if (a[2] == nullptr && Igual(a[0], "id") && DentroDoBody()) {
+            if (a[0] == FId && a[2] == nullptr && DentroDoBody()) {
                 Ids.push_back({Guardar(valor, tamanho), static_cast<std::uint32_t>(tamanho), indice});
-            } else if (a[2] == nullptr && Igual(a[0], "href")) {
+            } else if (a[0] == FHref && a[2] == nullptr) {
                 Elementos[indice].Texto = Guardar(valor, tamanho);
                 Elementos[indice].TamTexto = static_cast<std::uint32_t>(tamanho);
                 Elementos[indice].Flags |= FlagHref;
-            } else if (Igual(a[0], "nil") && EhXsi(a[2])) {
+            } else if (a[0] == FNil && (a[2] == FNsXsi[0] || a[2] == FNsXsi[1] || a[2] == FNsXsi[2])) {
                 const std::string_view v = SemBrancos(std::string_view(valor, tamanho));
                 if (v == "true" || v == "1") {
                     Elementos[indice].Flags |= FlagNil;
@@ -176,17 +196,13 @@ public:
             }
         }
         const std::size_t nivel = FAbertos.size();
-        FAbertos.push_back({indice});
-        if (FTextos.size() <= nivel) {
-            FTextos.resize(nivel + 1);
-        }
-        FTextos[nivel].clear();
+        FAbertos.push_back({indice, Nenhum, static_cast<std::uint32_t>(Arena.size())});
 
         if (FNivelDetalhe != Nenhum) {
             AbrirNoDetalhe(nome, prefixo, quantidadeNs, namespaces, quantidadeAtributos, atributos);
         } else if (nivel == 2 && primeiroDoPai) {
-            FFaultNoBody = Igual(nome, "Fault") ? indice : Nenhum;
-        } else if (nivel == 3 && !FDetalheLido && Igual(nome, "detail") && DentroDeFault()) {
+            FFaultNoBody = nome == FFault ? indice : Nenhum;
+        } else if (nivel == 3 && !FDetalheLido && nome == FDetail && DentroDeFault()) {
             FNivelDetalhe = static_cast<std::uint32_t>(nivel);
             FDetalheLido = true;
         }
@@ -198,11 +214,11 @@ public:
             return;
         }
         const std::size_t nivel = FAbertos.size() - 1;
-        TElemento& e = Elementos[FAbertos.back().Indice];
-        if (FAbertos.back().UltimoFilho == Nenhum && !(e.Flags & FlagHref)) {
-            const std::string& texto = FTextos[nivel];
-            e.Texto = Guardar(texto.data(), texto.size());
-            e.TamTexto = static_cast<std::uint32_t>(texto.size());
+        const TAberto& aberto = FAbertos.back();
+        TElemento& e = Elementos[aberto.Indice];
+        if (aberto.UltimoFilho == Nenhum && !(e.Flags & FlagHref)) {
+            e.Texto = aberto.InicioTexto;
+            e.TamTexto = static_cast<std::uint32_t>(Arena.size() - aberto.InicioTexto);
         }
         if (FNivelDetalhe != Nenhum) {
             if (nivel == FNivelDetalhe) {
@@ -225,9 +241,10 @@ public:
         if (FAbertos.empty()) {
             return;
         }
-        // Text beside element children (indentation, mostly) is of no use to any field.
-        if (FAbertos.back().UltimoFilho == Nenhum) {
-            FTextos[FAbertos.size() - 1].append(reinterpret_cast<const char*>(texto), tamanho);
+        // Gathered in place while the element has no element child; the content of a reference does not count.
+        const TAberto& aberto = FAbertos.back();
+        if (aberto.UltimoFilho == Nenhum && !(Elementos[aberto.Indice].Flags & FlagHref)) {
+            Arena.append(reinterpret_cast<const char*>(texto), static_cast<std::size_t>(tamanho));
         }
         if (FNivelDetalhe != Nenhum) {
             EscaparPara(Detalhe, reinterpret_cast<const char*>(texto), tamanho, false);
@@ -245,7 +262,15 @@ public:
 
 private:
     std::vector<TAberto> FAbertos;
-    std::vector<std::string> FTextos; // the text gathered so far, one per open level
+    const xmlChar* FId = nullptr;
+    const xmlChar* FHref = nullptr;
+    const xmlChar* FNil = nullptr;
+    const xmlChar* FEnvelope = nullptr;
+    const xmlChar* FBody = nullptr;
+    const xmlChar* FFault = nullptr;
+    const xmlChar* FDetail = nullptr;
+    const xmlChar* FNsEnvelope = nullptr;
+    const xmlChar* FNsXsi[3] = {};
     std::uint32_t FNivelDetalhe = Nenhum;
     std::uint32_t FFaultNoBody = Nenhum;
     bool FDetalheLido = false;
@@ -265,8 +290,8 @@ private:
         }
         const TElemento& envelope = Elementos[FAbertos[0].Indice];
         const TElemento& body = Elementos[FAbertos[1].Indice];
-        return (envelope.Flags & FlagNsEnvelope) && Igual(envelope.Nome, "Envelope") && (body.Flags & FlagNsEnvelope)
-            && Igual(body.Nome, "Body");
+        return (envelope.Flags & FlagNsEnvelope) && envelope.Nome == FEnvelope && (body.Flags & FlagNsEnvelope)
+            && body.Nome == FBody;
     }
 
     // Level 3 element whose parent is the Fault that opens the Body of the Envelope.
@@ -403,19 +428,19 @@ struct TLiberarDicionario
     void operator()(xmlDict* d) const { xmlDictFree(d); }
 };
 
-// Start tags in the text: an upper bound of the elements, so the tree never regrows while parsing.
-std::size_t ContarAberturas(std::string_view s)
+// The reply handed to the parser as it asks for more; the parser keeps only a window of it.
+struct TFonte
 {
-    std::size_t n = 0;
-    const char* p = s.data();
-    const char* fim = p + s.size();
-    while ((p = static_cast<const char*>(std::memchr(p, '<', fim - p))) != nullptr) {
-        ++p;
-        if (p < fim && *p != '/' && *p != '!' && *p != '?') {
-            ++n;
-        }
-    }
-    return n;
+    std::string_view Resto;
+};
+
+int LerFonte(void* contexto, char* destino, int tamanho)
+{
+    TFonte& fonte = *static_cast<TFonte*>(contexto);
+    const std::size_t n = std::min(fonte.Resto.size(), static_cast<std::size_t>(tamanho));
+    std::memcpy(destino, fonte.Resto.data(), n);
+    fonte.Resto.remove_prefix(n);
+    return static_cast<int>(n);
 }
 
 // Parses `resposta` into `arvore`; returns the parser dictionary that owns the element names.
@@ -436,13 +461,10 @@ std::unique_ptr<xmlDict, TLiberarDicionario> Analisar(std::string_view resposta,
     sax.serror = AoErro;
 
     const TDesvioErrosXml desvio(arvore);
-    arvore.Elementos.reserve(ContarAberturas(resposta) + 1);
-    // Fed in slices, the parser holds only a window of the reply at a time instead of a whole copy.
-    constexpr std::size_t Fatia = 64 * 1024;
-    const std::size_t primeira = std::min<std::size_t>(resposta.size(), 4);
-    xmlParserCtxtPtr ctxt
-        = xmlCreatePushParserCtxt(&sax, &arvore, resposta.data(), static_cast<int>(primeira), nullptr);
-    if (!ctxt) {
+    TFonte fonte {resposta};
+    xmlParserCtxtPtr ctxt = xmlCreateIOParserCtxt(&sax, &arvore, LerFonte, nullptr, &fonte, XML_CHAR_ENCODING_NONE);
+    if (!ctxt || !arvore.Preparar(ctxt)) {
+        xmlFreeParserCtxt(ctxt);
         Ilegivel("memória insuficiente para o analisador XML");
     }
     xmlCtxtUseOptions(ctxt, XML_PARSE_NONET);
@@ -450,16 +472,7 @@ std::unique_ptr<xmlDict, TLiberarDicionario> Analisar(std::string_view resposta,
     ctxt->replaceEntities = 0;
     ctxt->loadsubset = 0;
     ctxt->validate = 0;
-    arvore.Contexto = ctxt;
-    std::size_t pos = primeira;
-    do {
-        const std::size_t n = std::min(Fatia, resposta.size() - pos);
-        const bool ultima = pos + n == resposta.size();
-        if (xmlParseChunk(ctxt, resposta.data() + pos, static_cast<int>(n), ultima) != 0 || arvore.Recusado) {
-            break;
-        }
-        pos += n;
-    } while (pos < resposta.size());
+    xmlParseDocument(ctxt);
     const bool bemFormado = ctxt->wellFormed != 0;
     std::unique_ptr<xmlDict, TLiberarDicionario> dicionario(ctxt->dict);
     xmlDictReference(ctxt->dict);
@@ -476,6 +489,41 @@ std::unique_ptr<xmlDict, TLiberarDicionario> Analisar(std::string_view resposta,
 }
 
 // ---------------------------------------------------------------------------------------------------------
+
+// A plain decimal of up to 15 digits, as the service writes its quantities and prices: its digits make an exact
+// integer and one correctly rounded division by an exact power of ten gives the nearest double, the same value
+// from_chars gives at a fraction of the cost. False for any other form, left to from_chars.
+bool LerDecimalCurto(std::string_view s, double& valor)
+{
+    static constexpr double Potencias[]
+        = {1e0, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
+    const bool negativo = !s.empty() && s.front() == '-';
+    if (negativo) {
+        s.remove_prefix(1);
+    }
+    std::uint64_t digitos = 0;
+    int quantos = 0;
+    int decimais = -1; // -1 until the point
+    for (const char c : s) {
+        if (c == '.' && decimais < 0) {
+            decimais = 0;
+            continue;
+        }
+        if (c < '0' || c > '9' || ++quantos > 15) {
+            return false;
+        }
+        digitos = digitos * 10 + static_cast<std::uint64_t>(c - '0');
+        if (decimais >= 0) {
+            ++decimais;
+        }
+    }
+    if (quantos == 0) {
+        return false;
+    }
+    const double absoluto = static_cast<double>(digitos) / Potencias[decimais < 0 ? 0 : decimais];
+    valor = negativo ? -absoluto : absoluto;
+    return true;
+}
 
 bool LerDouble(std::string_view texto, double& valor)
 {
@@ -500,8 +548,16 @@ bool LerDouble(std::string_view texto, double& valor)
         }
     }
     // Only the xsd:double lexical form: sign, digits, ".", exponent; never "inf", "nan" or hex.
-    if (numero.empty() || numero.find_first_not_of("0123456789.eE+-") != numero.npos) {
+    if (numero.empty()) {
         return false;
+    }
+    for (const char c : numero) {
+        if ((c < '0' || c > '9') && c != '.' && c != 'e' && c != 'E' && c != '+' && c != '-') {
+            return false;
+        }
+    }
+    if (LerDecimalCurto(numero, valor)) {
+        return true;
     }
     const auto r = std::from_chars(numero.data(), numero.data() + numero.size(), valor, std::chars_format::general);
     return r.ec == std::errc() && r.ptr == numero.data() + numero.size();
@@ -520,16 +576,71 @@ bool LerInteiro(std::string_view texto, std::int32_t& valor)
     return !s.empty() && r.ec == std::errc() && r.ptr == s.data() + s.size();
 }
 
+// The Body's elements by id, the first of equal ids winning. Ids written "id" + number, as servers number their
+// multi-reference objects, are found by that number; any other by binary search over the sorted ids, so that no
+// choice of ids can make the look-ups slow.
+class TIndiceIds
+{
+public:
+    explicit TIndiceIds(const TArvore& arvore)
+        : A(arvore)
+    {
+        FPorNumero.assign(A.Ids.size(), Nenhum);
+        for (std::uint32_t i = 0; i < A.Ids.size(); ++i) {
+            const std::uint32_t n = Numero(Texto(i));
+            if (n == Nenhum) {
+                FOutros.push_back(i);
+            } else if (FPorNumero[n] == Nenhum) {
+                FPorNumero[n] = A.Ids[i].Elemento;
+            }
+        }
+        std::stable_sort(
+            FOutros.begin(), FOutros.end(), [this](std::uint32_t a, std::uint32_t b) { return Texto(a) < Texto(b); });
+    }
+
+    // The element of that id, or Nenhum.
+    std::uint32_t Procurar(std::string_view id) const
+    {
+        if (const std::uint32_t n = Numero(id); n != Nenhum) {
+            return FPorNumero[n];
+        }
+        const auto achado = std::lower_bound(
+            FOutros.begin(), FOutros.end(), id, [this](std::uint32_t a, std::string_view b) { return Texto(a) < b; });
+        return achado != FOutros.end() && Texto(*achado) == id ? A.Ids[*achado].Elemento : Nenhum;
+    }
+
+private:
+    const TArvore& A;
+    std::vector<std::uint32_t> FPorNumero; // element of "id<n>" at n
+    std::vector<std::uint32_t> FOutros; // positions in A.Ids of the other ids, by their text
+
+    std::string_view Texto(std::uint32_t i) const { return {A.Arena.data() + A.Ids[i].Inicio, A.Ids[i].Tamanho}; }
+
+    // n for "id<n>" with n written without leading zeros and below the number of ids; Nenhum for any other id.
+    std::uint32_t Numero(std::string_view id) const
+    {
+        if (id.size() < 3 || id.size() > 12 || id[0] != 'i' || id[1] != 'd' || (id[2] == '0' && id.size() > 3)) {
+            return Nenhum;
+        }
+        std::uint64_t n = 0;
+        for (const char c : id.substr(2)) {
+            if (c < '0' || c > '9') {
+                return Nenhum;
+            }
+            n = n * 10 + static_cast<std::uint64_t>(c - '0');
+        }
+        return n < FPorNumero.size() ? static_cast<std::uint32_t>(n) : Nenhum;
+    }
+};
+
 class TDecodificador
 {
 public:
-    TDecodificador(const TArvore& arvore, std::size_t tamanhoResposta)
+    TDecodificador(const TArvore& arvore, xmlDict* dicionario, std::size_t tamanhoResposta)
         : A(arvore)
+        , FIds(arvore)
+        , FDicionario(dicionario)
     {
-        FIds.reserve(A.Ids.size());
-        for (const TId& id : A.Ids) {
-            FIds.emplace(std::string_view(A.Arena.data() + id.Inicio, id.Tamanho), id.Elemento);
-        }
         // Decoding an element once costs nothing beyond the reply itself; decoding it again (an object or value
         // shared through href) is paid from this allowance, so references repeated to multiply a small reply
         // into a huge object tree run out of it.
@@ -546,7 +657,7 @@ public:
         }
         std::uint32_t body = Nenhum;
         int bodies = 0;
-        for (std::uint32_t f = envelope.PrimeiroFilho; f != Nenhum; f = A.Elementos[f].ProximoIrmao) {
+        for (std::uint32_t f = A.PrimeiroFilho(0); f != Nenhum; f = A.Elementos[f].ProximoIrmao) {
             const TElemento& e = A.Elementos[f];
             if ((e.Flags & FlagNsEnvelope) && Igual(e.Nome, "Body")) {
                 body = f;
@@ -556,7 +667,7 @@ public:
         if (bodies != 1) {
             NaoEnvelope(bodies == 0 ? "o envelope não tem Body" : "o envelope tem mais de um Body");
         }
-        const std::uint32_t resposta = A.Elementos[body].PrimeiroFilho;
+        const std::uint32_t resposta = A.PrimeiroFilho(body);
         if (resposta == Nenhum) {
             Ilegivel("o Body não contém o elemento de resposta");
         }
@@ -579,11 +690,16 @@ public:
 
 private:
     const TArvore& A;
-    std::unordered_map<std::string_view, std::uint32_t> FIds;
+    TIndiceIds FIds;
     // Final target of each href-carrying element once followed (Nenhum: not yet; EmCurso: being followed).
     std::vector<std::uint32_t> FResolvido;
     static constexpr std::uint32_t EmCurso = Nenhum - 1;
     std::vector<std::uint32_t> FPilha; // objects being decoded, to tell a cycle from a shared object
+    std::vector<std::uint32_t> FCaminho; // the href chain Resolver is following
+    xmlDict* FDicionario;
+    // Per class met: its field names as entries of the reply's dictionary, so that fields are matched by
+    // address. A deque, so that a class met while decoding another does not move the names in use.
+    std::deque<std::pair<const TInfoTipo*, std::vector<const xmlChar*>>> FNomesCampos;
     std::size_t FOrcamento;
     std::vector<bool> FVisto;
 
@@ -608,7 +724,7 @@ private:
         std::string codigo;
         std::string texto;
         std::string ator;
-        for (std::uint32_t f = A.Elementos[fault].PrimeiroFilho; f != Nenhum; f = A.Elementos[f].ProximoIrmao) {
+        for (std::uint32_t f = A.PrimeiroFilho(fault); f != Nenhum; f = A.Elementos[f].ProximoIrmao) {
             const TElemento& e = A.Elementos[f];
             if (Igual(e.Nome, "faultcode")) {
                 codigo = Texto(e);
@@ -628,7 +744,7 @@ private:
     // The response element's only element child; among several, the one named Result or Return.
     std::uint32_t ElementoDeRetorno(std::uint32_t resposta) const
     {
-        const std::uint32_t primeiro = A.Elementos[resposta].PrimeiroFilho;
+        const std::uint32_t primeiro = A.PrimeiroFilho(resposta);
         if (primeiro == Nenhum || A.Elementos[primeiro].ProximoIrmao == Nenhum) {
             return primeiro;
         }
@@ -651,7 +767,8 @@ private:
         if (FResolvido.empty()) {
             FResolvido.assign(A.Elementos.size(), Nenhum);
         }
-        std::vector<std::uint32_t> caminho;
+        std::vector<std::uint32_t>& caminho = FCaminho;
+        caminho.clear();
         std::uint32_t atual = e;
         std::uint32_t final;
         for (;;) {
@@ -673,16 +790,34 @@ private:
             if (href.empty() || href.front() != '#') {
                 Ilegivel("a referência href=\"" + std::string(href) + "\" não aponta para um elemento da resposta");
             }
-            const auto achado = FIds.find(href.substr(1));
-            if (achado == FIds.end()) {
+            const std::uint32_t achado = FIds.Procurar(href.substr(1));
+            if (achado == Nenhum) {
                 Ilegivel("a referência href=\"" + std::string(href) + "\" aponta para um id que não existe");
             }
-            atual = achado->second;
+            atual = achado;
         }
         for (std::uint32_t c : caminho) {
             FResolvido[c] = final;
         }
         return final;
+    }
+
+    const std::vector<const xmlChar*>& NomesCampos(const TInfoTipo& tipo)
+    {
+        for (const auto& [t, nomes] : FNomesCampos) {
+            if (t == &tipo) {
+                return nomes;
+            }
+        }
+        std::vector<const xmlChar*>& nomes = FNomesCampos.emplace_back(&tipo, std::vector<const xmlChar*>()).second;
+        for (const TCampoDTO& campo : tipo.Campos()) {
+            const xmlChar* nome = xmlDictLookup(FDicionario, BAD_CAST campo.Nome, -1);
+            if (!nome) {
+                Ilegivel("memória insuficiente para o analisador XML");
+            }
+            nomes.push_back(nome);
+        }
+        return nomes;
     }
 
     void Objeto(std::uint32_t elemento, TRemotavel& objeto, const TInfoTipo& tipo)
@@ -695,19 +830,18 @@ private:
         FPilha.push_back(elemento);
         Visitar(elemento, 64);
         const std::vector<TCampoDTO>& campos = tipo.Campos();
+        const std::vector<const xmlChar*>& nomes = NomesCampos(tipo);
         std::size_t esperado = 0; // fields usually come in table order
-        for (std::uint32_t f = A.Elementos[elemento].PrimeiroFilho; f != Nenhum; f = A.Elementos[f].ProximoIrmao) {
-            const char* nome = reinterpret_cast<const char*>(A.Elementos[f].Nome);
-            int indice;
-            if (esperado < campos.size() && std::strcmp(campos[esperado].Nome, nome) == 0) {
-                indice = static_cast<int>(esperado);
-            } else {
-                indice = tipo.IndiceCampo(nome, std::strlen(nome));
-                if (indice < 0) {
+        for (std::uint32_t f = A.PrimeiroFilho(elemento); f != Nenhum; f = A.Elementos[f].ProximoIrmao) {
+            const xmlChar* nome = A.Elementos[f].Nome;
+            std::size_t indice = esperado;
+            if (indice >= nomes.size() || nomes[indice] != nome) {
+                indice = static_cast<std::size_t>(std::find(nomes.begin(), nomes.end(), nome) - nomes.begin());
+                if (indice == nomes.size()) {
                     continue;
                 }
             }
-            esperado = static_cast<std::size_t>(indice) + 1;
+            esperado = indice + 1;
             Campo(f, objeto, campos[indice]);
         }
         FPilha.pop_back();
@@ -771,12 +905,12 @@ private:
             const TInfoTipo& tipoElemento = array.TipoElemento();
             array.Limpar(membro);
             std::size_t quantidade = 0;
-            for (std::uint32_t f = e.PrimeiroFilho; f != Nenhum; f = A.Elementos[f].ProximoIrmao) {
+            for (std::uint32_t f = A.PrimeiroFilho(alvo); f != Nenhum; f = A.Elementos[f].ProximoIrmao) {
                 ++quantidade;
             }
             array.Reservar(membro, quantidade);
             FPilha.push_back(alvo);
-            for (std::uint32_t f = e.PrimeiroFilho; f != Nenhum; f = A.Elementos[f].ProximoIrmao) {
+            for (std::uint32_t f = A.PrimeiroFilho(alvo); f != Nenhum; f = A.Elementos[f].ProximoIrmao) {
                 // A nil item still holds its place, as an object with its defaults.
                 TRemotavel& item = array.Acrescentar(membro);
                 const std::uint32_t alvoItem = Resolver(f);
@@ -806,6 +940,6 @@ std::unique_ptr<TRemotavel> TLeitorSoap::LerResposta(
     }
     TArvore arvore;
     const auto dicionario = Analisar(resposta, arvore);
-    TDecodificador decodificador(arvore, resposta.size());
+    TDecodificador decodificador(arvore, dicionario.get(), resposta.size());
     return decodificador.Decodificar(tipoRetorno);
 }

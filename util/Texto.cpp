@@ -2,12 +2,18 @@
 
 #include "util/Excecoes.h"
 
+#include <algorithm>
 #include <charconv>
 #include <climits>
 
 namespace Texto {
 
 namespace {
+char Minuscula(char c)
+{
+    return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+}
+
 bool EhBrancoOuControle(char c)
 {
     return static_cast<unsigned char>(c) <= 32;
@@ -49,14 +55,14 @@ std::string Minusculas(std::string_view s)
 {
     std::string r(s);
     for (char& c : r)
-        if (c >= 'A' && c <= 'Z')
-            c = static_cast<char>(c - 'A' + 'a');
+        c = Minuscula(c);
     return r;
 }
 
 bool IguaisSemCaixa(std::string_view a, std::string_view b)
 {
-    return a.size() == b.size() && Minusculas(a) == Minusculas(b);
+    return std::equal(
+        a.begin(), a.end(), b.begin(), b.end(), [](char x, char y) { return Minuscula(x) == Minuscula(y); });
 }
 
 int StrToIntDef(std::string_view s, int padrao)

@@ -58,6 +58,22 @@ TEST_F(DmGerente, ValuesArriveTypedAndAccentsIntact)
     EXPECT_TRUE(consulta->Eof());
 }
 
+// A statement is prepared once per connection and keeps its binds; each run still reads its own result whole.
+TEST_F(DmGerente, AStatementRunAgainReadsWhatItReturnsThisTime)
+{
+    const std::string texto = "SELECT REPEAT('x', :n) AS texto";
+    EXPECT_EQ(dmGerente->ConsultarValor(texto, "", {3}).AsString(), "xxx");
+    EXPECT_EQ(dmGerente->ConsultarValor(texto, "", {5000}).AsString(), std::string(5000, 'x'));
+    EXPECT_EQ(dmGerente->ConsultarValor(texto, "", {2}).AsString(), "xx");
+
+    // A column of another type once its table has changed.
+    Banco->Executar("CREATE TABLE mudanca (a INT); INSERT INTO mudanca VALUES (7)");
+    const std::string todas = "SELECT * FROM mudanca";
+    EXPECT_EQ(dmGerente->AbrirConsulta(todas)->FieldByName("a").Valor, TVariant(7));
+    Banco->Executar("ALTER TABLE mudanca MODIFY a VARCHAR(10); UPDATE mudanca SET a = 'sete'");
+    EXPECT_EQ(dmGerente->AbrirConsulta(todas)->FieldByName("a").Valor, TVariant("sete"));
+}
+
 TEST_F(DmGerente, StatementsAndZeosLookups)
 {
     EXPECT_EQ(dmGerente->ExecutarSql("INSERT INTO filial (filial_id, nome) VALUES (1, 'a'), (2, 'b')"), 2);

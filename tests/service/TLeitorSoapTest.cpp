@@ -169,6 +169,39 @@ TEST(LeitorSoap, DatesAndIntegersOfTheSearchReply)
     EXPECT_EQ(item.arrMedicamentoDTO[0]->coCodigoBarra, "9");
 }
 
+// Short plain decimals take a quicker way than the rest; both give the double nearest to the text.
+TEST(LeitorSoap, DecimalsAreReadAsTheNearestDouble)
+{
+    const struct
+    {
+        const char* Texto;
+        double Valor;
+    } casos[] = {
+        {"0.1", 0.1},
+        {"0.3", 0.3},
+        {"2.9", 2.9},
+        {"12.34", 12.34},
+        {"-0.0", -0.0},
+        {"007.50", 7.5},
+        {".5", 0.5},
+        {"5.", 5.0},
+        {"999999999999999", 999999999999999.0},
+        {"99999999999999.99", 99999999999999.99},
+        {"0.000000000000001", 0.000000000000001},
+        {"0.30000000000000004", 0.30000000000000004},
+        {"1234567890123456.7", 1234567890123456.7},
+        {"1.7976931348623157e308", 1.7976931348623157e308},
+    };
+    for (const auto& caso : casos) {
+        const auto r = Ler(Resposta(std::string("<r><arrMedicamentoDTO><m><vlPrecoVenda>") + caso.Texto
+            + "</vlPrecoVenda></m></arrMedicamentoDTO></r>"));
+        ASSERT_TRUE(r) << caso.Texto;
+        const double lido = r->arrMedicamentoDTO.at(0)->vlPrecoVenda;
+        EXPECT_EQ(lido, caso.Valor) << caso.Texto;
+        EXPECT_EQ(std::signbit(lido), std::signbit(caso.Valor)) << caso.Texto;
+    }
+}
+
 TEST(LeitorSoap, ValuesOfTheWrongFormAreErrorsNamingTheField)
 {
     const struct
@@ -182,6 +215,9 @@ TEST(LeitorSoap, ValuesOfTheWrongFormAreErrorsNamingTheField)
         {"qtEstornada", "1e999"},
         {"qtEstornada", "0x10"},
         {"qtEstornada", "+-1"},
+        {"qtEstornada", "1..2"},
+        {"qtEstornada", "."},
+        {"qtEstornada", "--1"},
         {"numeroPagina", "12x"},
         {"numeroPagina", "2147483648"},
         {"dataFim", "2024-13-01T00:00:00"},
