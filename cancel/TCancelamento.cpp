@@ -8,6 +8,7 @@
 #include "service/ServicoSolicitacaoWS.h"
 #include "ui/UConstantesKym.h"
 #include "util/Excecoes.h"
+#include "util/TAoSair.h"
 #include "util/Texto.h"
 #include "util/util.h"
 
@@ -31,23 +32,6 @@ std::string DescricaoOuNaoLocalizado(const std::string& descricao)
 {
     return descricao.empty() ? ProdutoNaoLocalizado : descricao;
 }
-
-// Tells the view that a slow look-up runs, for as long as it runs.
-class TEspera
-{
-public:
-    TEspera(IVistaCancelamento& vista, const std::string& status)
-        : FVista(vista)
-    {
-        FVista.InicioEspera(status);
-    }
-    ~TEspera() { FVista.FimEspera(); }
-    TEspera(const TEspera&) = delete;
-    TEspera& operator=(const TEspera&) = delete;
-
-private:
-    IVistaCancelamento& FVista;
-};
 
 } // namespace
 
@@ -219,13 +203,15 @@ bool TCancelamento::cdsAutorizacaoAUTORIZACAOSetText(TCampoTabela& campo, const 
 
 void TCancelamento::RecuperarProdutos()
 {
-    const TEspera espera(FVista, "   Recuperando produtos. Aguarde...");
+    FVista.InicioEspera("   Recuperando produtos. Aguarde...");
+    const TAoSair fimEspera([this] { FVista.FimEspera(); });
     TTabelaMemoria& t = *FProdutos;
     const std::vector<TProdutoAutorizacaoCancelaFP> produtos = FConsultas.ConsultarProdutosAutorizacao(
         FFilial.Id, FAutorizacao->FieldByName("AUTORIZACAO_BANCO_DADOS").AsString());
     const TTabelaMemoria::TPermitirAlteracoes permitir(t);
     // The grid follows the loading at the end, on the first row, not row by row.
     t.DisableControls();
+    const TAoSair descongelar([&t] { t.EnableControls(); });
     try {
         if (!produtos.empty()) {
             t.EmptyDataSet();
@@ -246,10 +232,8 @@ void TCancelamento::RecuperarProdutos()
     } catch (...) {
         // A row left half filled would be posted later with whatever it holds.
         t.Cancel();
-        t.EnableControls();
         throw;
     }
-    t.EnableControls();
 }
 
 void TCancelamento::AdicionarProdutoDigitado(const std::string& barras, const std::string& quantidade)

@@ -63,7 +63,7 @@ private:
 };
 
 // The service: records what it was sent and answers as scripted.
-class TServicoRoteirizado : public IServicoEstorno, public ServicoSolicitacaoWS
+class TServicoRoteirizado : public IServicoEstorno
 {
 public:
     std::function<std::unique_ptr<ConfirmacaoEstornoDTO>()> Responder;
@@ -107,31 +107,14 @@ public:
             std::unique_ptr<ConfirmacaoEstornoDTO> executarEstorno(
                 const EstornoDTO& e, const UsuarioFarmaciaDTO&) override
             {
-                return S.executarEstorno(e, UsuarioFarmaciaDTONovo());
+                return S.Estornar(e);
             }
         };
         return std::make_unique<TPorta>(*this);
     }
 
-    std::unique_ptr<AutorizacaoDTO> executarSolicitacao(const SolicitacaoDTO&, const UsuarioFarmaciaDTO&) override
-    {
-        return nullptr;
-    }
-    std::unique_ptr<ConfirmacaoAutorizacaoDTO> confirmarAutorizacao(
-        const ConfirmacaoDTO&, const UsuarioFarmaciaDTO&) override
-    {
-        return nullptr;
-    }
-    std::unique_ptr<ConfirmacaoRecebimentoDTO> confirmarRecebimento(
-        const RecebimentoDTO&, const UsuarioFarmaciaDTO&) override
-    {
-        return nullptr;
-    }
-    std::unique_ptr<RetornoPesquisaDTO> pesquisarAutorizacoes(const PesquisaDTO&, const UsuarioFarmaciaDTO&) override
-    {
-        return nullptr;
-    }
-    std::unique_ptr<ConfirmacaoEstornoDTO> executarEstorno(const EstornoDTO& e, const UsuarioFarmaciaDTO&) override
+    // What the port hands over: recorded, then answered.
+    std::unique_ptr<ConfirmacaoEstornoDTO> Estornar(const EstornoDTO& e)
     {
         std::vector<std::pair<std::string, double>> itens;
         for (const auto& m : e.arrMedicamentoDTO)
