@@ -10,6 +10,13 @@ set(KYM_SOAP_MAX_REPLY_BYTES "33554432" CACHE STRING "Largest service reply acce
 set(KYM_HTTP_CONNECT_TIMEOUT_S "30" CACHE STRING "Seconds allowed to connect to the service")
 set(KYM_HTTP_TOTAL_TIMEOUT_S "120" CACHE STRING "Seconds allowed for a whole service call")
 set(KYM_TLS_CA_FILE "" CACHE STRING "CA bundle for strict certificate checks of the service (empty: checks off)")
+if(WIN32)
+    set(KYM_CURL_DEFAULT "libcurl-4.dll") # MSYS2's name; vcpkg's is libcurl.dll
+else()
+    set(KYM_CURL_DEFAULT "libcurl.so.4")
+endif()
+set(KYM_CURL_LIBRARY "${KYM_CURL_DEFAULT}" CACHE STRING
+    "libcurl as the system loads it on the first service call (the name of its shared library)")
 set(KYM_TLS_PINNED_PUBKEY "" CACHE STRING "Pinned public key (sha256//... or a PEM file) of the service (empty: none)")
 
 foreach(hex KYM_AES_KEY_HEX KYM_AES_IV_HEX)

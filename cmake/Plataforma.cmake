@@ -12,6 +12,7 @@ endif()
 set(KYM_FONTES_PLATAFORMA
     data/EnderecoLocal${KYM_PLATAFORMA}.cpp # this machine's own address
     data/PastaExecutavel${KYM_PLATAFORMA}.cpp # the running executable's folder
+    util/BibliotecaDinamica${KYM_PLATAFORMA}.cpp # shared libraries loaded on first use
     util/Arquivo${KYM_PLATAFORMA}.cpp # files opened by UTF-8 path
     util/HoraLocal${KYM_PLATAFORMA}.cpp # local time
     util/SeparadorMilhar${KYM_PLATAFORMA}.cpp # thousands separator of the regional settings
@@ -23,5 +24,7 @@ if(WIN32)
     list(APPEND KYM_BIBLIOTECAS_PLATAFORMA ws2_32)
     # Windows 10 and later, as Qt 6; the wide (UTF-16) calls are named explicitly.
     list(APPEND KYM_DEFINICOES_PLATAFORMA _WIN32_WINNT=0x0A00 WIN32_LEAN_AND_MEAN NOMINMAX)
+else()
+    list(APPEND KYM_BIBLIOTECAS_PLATAFORMA ${CMAKE_DL_LIBS})
 endif()
 list(TRANSFORM KYM_FONTES_PLATAFORMA PREPEND ${CMAKE_CURRENT_LIST_DIR}/../)

@@ -1,5 +1,7 @@
 #include "service/FalhaTransporte.h"
 
+#include "service/BibliotecaCurl.h"
+
 #include <openssl/x509_vfy.h>
 
 namespace {
@@ -10,7 +12,7 @@ namespace {
 std::string CertificadoRecusado(CURL* curl)
 {
     long verificacao = X509_V_OK;
-    curl_easy_getinfo(curl, CURLINFO_SSL_VERIFYRESULT, &verificacao);
+    Curl().EasyGetinfo(curl, CURLINFO_SSL_VERIFYRESULT, &verificacao);
     switch (verificacao) {
     case X509_V_OK:
     case X509_V_ERR_UNSPECIFIED:
@@ -36,7 +38,7 @@ std::string CertificadoRecusado(CURL* curl)
 bool ProxyRecusou(CURL* curl)
 {
     long codigo = 0;
-    curl_easy_getinfo(curl, CURLINFO_HTTP_CONNECTCODE, &codigo);
+    Curl().EasyGetinfo(curl, CURLINFO_HTTP_CONNECTCODE, &codigo);
     return codigo >= 300;
 }
 

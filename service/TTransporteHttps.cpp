@@ -1,29 +1,22 @@
 #include "service/TTransporteHttps.h"
 
 #include "BuildSettings.h"
+#include "service/BibliotecaCurl.h"
 #include "service/FalhaTransporte.h"
 #include "util/Texto.h"
 
 #include <cstdlib>
-#include <curl/curl.h>
 #include <memory>
-#include <mutex>
 
 namespace {
 
-void IniciarCurl()
-{
-    static std::once_flag uma;
-    std::call_once(uma, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
-}
-
 struct TLiberarCurl
 {
-    void operator()(CURL* c) const { curl_easy_cleanup(c); }
+    void operator()(CURL* c) const { Curl().EasyCleanup(c); }
 };
 struct TLiberarLista
 {
-    void operator()(curl_slist* l) const { curl_slist_free_all(l); }
+    void operator()(curl_slist* l) const { Curl().SlistFreeAll(l); }
 };
 
 // What the callbacks collect during one call.
@@ -120,15 +113,22 @@ std::string TTransporteHttps::Enviar(
         return ESOAPHTTPException(texto + " - URL:" + url + " - SOAPAction:" + acao, 0);
     };
 
-    IniciarCurl();
-    std::unique_ptr<CURL, TLiberarCurl> curl(curl_easy_init());
+    // A library that cannot be loaded fails the call like any other transport failure.
+    const TBibliotecaCurl& lib = [&]() -> const TBibliotecaCurl& {
+        try {
+            return Curl();
+        } catch (const Exception& e) {
+            throw falhaTransporte(e.what());
+        }
+    }();
+    std::unique_ptr<CURL, TLiberarCurl> curl(lib.EasyInit());
     if (!curl)
         throw falhaTransporte("Não foi possível iniciar a conexão HTTP");
 
     std::unique_ptr<curl_slist, TLiberarLista> cabecalhos;
     for (const std::string& c :
         {"SOAPAction: " + acao, std::string("Content-Type: text/xml; charset=\"utf-8\""), std::string("Expect:")}) {
-        curl_slist* lista = curl_slist_append(cabecalhos.get(), c.c_str());
+        curl_slist* lista = lib.SlistAppend(cabecalhos.get(), c.c_str());
         if (!lista)
             throw falhaTransporte("Memória insuficiente");
         cabecalhos.release();
@@ -140,53 +140,53 @@ std::string TTransporteHttps::Enviar(
     char erro[CURL_ERROR_SIZE] = "";
     const std::string semProxy = SemProxy();
     CURL* c = curl.get();
-    curl_easy_setopt(c, CURLOPT_ERRORBUFFER, erro);
-    curl_easy_setopt(c, CURLOPT_URL, url.c_str());
+    lib.EasySetopt(c, CURLOPT_ERRORBUFFER, erro);
+    lib.EasySetopt(c, CURLOPT_URL, url.c_str());
     // A table row could hold any scheme; only HTTP(S) is ever spoken.
-    curl_easy_setopt(c, CURLOPT_PROTOCOLS_STR, "http,https");
-    curl_easy_setopt(c, CURLOPT_NOPROXY, semProxy.c_str());
-    curl_easy_setopt(c, CURLOPT_HTTP_VERSION, static_cast<long>(CURL_HTTP_VERSION_1_1));
-    curl_easy_setopt(c, CURLOPT_POST, 1L);
-    curl_easy_setopt(c, CURLOPT_POSTFIELDS, corpo.data());
-    curl_easy_setopt(c, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(corpo.size()));
-    curl_easy_setopt(c, CURLOPT_HTTPHEADER, cabecalhos.get());
+    lib.EasySetopt(c, CURLOPT_PROTOCOLS_STR, "http,https");
+    lib.EasySetopt(c, CURLOPT_NOPROXY, semProxy.c_str());
+    lib.EasySetopt(c, CURLOPT_HTTP_VERSION, static_cast<long>(CURL_HTTP_VERSION_1_1));
+    lib.EasySetopt(c, CURLOPT_POST, 1L);
+    lib.EasySetopt(c, CURLOPT_POSTFIELDS, corpo.data());
+    lib.EasySetopt(c, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(corpo.size()));
+    lib.EasySetopt(c, CURLOPT_HTTPHEADER, cabecalhos.get());
     // Nothing survives from one call to the next: a connection of its own, closed afterwards.
-    curl_easy_setopt(c, CURLOPT_FRESH_CONNECT, 1L);
-    curl_easy_setopt(c, CURLOPT_FORBID_REUSE, 1L);
-    curl_easy_setopt(c, CURLOPT_NOSIGNAL, 1L);
-    curl_easy_setopt(c, CURLOPT_CONNECTTIMEOUT_MS, TempoConexaoMs);
-    curl_easy_setopt(c, CURLOPT_TIMEOUT_MS, TempoTotalMs);
-    curl_easy_setopt(c, CURLOPT_WRITEFUNCTION, ReceberCorpo);
-    curl_easy_setopt(c, CURLOPT_WRITEDATA, &recepcao);
-    curl_easy_setopt(c, CURLOPT_HEADERFUNCTION, ReceberCabecalho);
-    curl_easy_setopt(c, CURLOPT_HEADERDATA, &recepcao);
+    lib.EasySetopt(c, CURLOPT_FRESH_CONNECT, 1L);
+    lib.EasySetopt(c, CURLOPT_FORBID_REUSE, 1L);
+    lib.EasySetopt(c, CURLOPT_NOSIGNAL, 1L);
+    lib.EasySetopt(c, CURLOPT_CONNECTTIMEOUT_MS, TempoConexaoMs);
+    lib.EasySetopt(c, CURLOPT_TIMEOUT_MS, TempoTotalMs);
+    lib.EasySetopt(c, CURLOPT_WRITEFUNCTION, ReceberCorpo);
+    lib.EasySetopt(c, CURLOPT_WRITEDATA, &recepcao);
+    lib.EasySetopt(c, CURLOPT_HEADERFUNCTION, ReceberCabecalho);
+    lib.EasySetopt(c, CURLOPT_HEADERDATA, &recepcao);
     if (ArquivoCa.empty()) {
-        curl_easy_setopt(c, CURLOPT_SSL_VERIFYPEER, 0L);
-        curl_easy_setopt(c, CURLOPT_SSL_VERIFYHOST, 0L);
+        lib.EasySetopt(c, CURLOPT_SSL_VERIFYPEER, 0L);
+        lib.EasySetopt(c, CURLOPT_SSL_VERIFYHOST, 0L);
     } else {
-        curl_easy_setopt(c, CURLOPT_CAINFO, ArquivoCa.c_str());
-        curl_easy_setopt(c, CURLOPT_SSL_VERIFYPEER, 1L);
-        curl_easy_setopt(c, CURLOPT_SSL_VERIFYHOST, 2L);
+        lib.EasySetopt(c, CURLOPT_CAINFO, ArquivoCa.c_str());
+        lib.EasySetopt(c, CURLOPT_SSL_VERIFYPEER, 1L);
+        lib.EasySetopt(c, CURLOPT_SSL_VERIFYHOST, 2L);
     }
     if (!ChavePublicaFixada.empty())
-        curl_easy_setopt(c, CURLOPT_PINNEDPUBLICKEY, ChavePublicaFixada.c_str());
+        lib.EasySetopt(c, CURLOPT_PINNEDPUBLICKEY, ChavePublicaFixada.c_str());
 
-    const CURLcode resultado = curl_easy_perform(c);
+    const CURLcode resultado = lib.EasyPerform(c);
     if (resultado != CURLE_OK) {
         if (recepcao.Excedeu)
             throw falhaTransporte(
                 "A resposta do serviço excede o limite de " + std::to_string(TamanhoMaximoResposta) + " bytes");
-        throw falhaTransporte(TextoFalhaTransporte(c, resultado, *erro ? erro : curl_easy_strerror(resultado)));
+        throw falhaTransporte(TextoFalhaTransporte(c, resultado, *erro ? erro : lib.EasyStrerror(resultado)));
     }
 
     long status = 0;
-    curl_easy_getinfo(c, CURLINFO_RESPONSE_CODE, &status);
+    lib.EasyGetinfo(c, CURLINFO_RESPONSE_CODE, &status);
     // A fault comes with status 500 and is decoded like any reply.
     if (status >= 300 && status != 500)
         throw ESOAPHTTPException(
             recepcao.Razao + " (" + std::to_string(status) + ") - '" + url + "'", static_cast<int>(status));
     const char* tipo = nullptr;
-    curl_easy_getinfo(c, CURLINFO_CONTENT_TYPE, &tipo);
+    lib.EasyGetinfo(c, CURLINFO_CONTENT_TYPE, &tipo);
     if (tipo && ConteudoInvalido(tipo))
         throw ESOAPHTTPException(
             "Received content of invalid Content-Type setting: " + std::string(tipo) + " - SOAP expects \"text/xml\"",

@@ -7,6 +7,8 @@
 #include "data/PastaExecutavel.h"
 #include "data/TIniFile.h"
 #include "service/TWebServiceEvents.h"
+#include "util/BibliotecaDinamica.h"
+#include "util/Excecoes.h"
 #include "util/HoraLocal.h"
 #include "util/SeparadorMilhar.h"
 
@@ -205,3 +207,25 @@ TEST(TIniFile, ReadsTheSettingsNextToTheProgramAndInAFolderWithLettersOutsideThe
 }
 
 } // namespace
+
+TEST(BibliotecaDinamica, LoadsBySystemNameGivesItsFunctionsAndNamesWhatIsMissing)
+{
+    const TBibliotecaDinamica kernel32("kernel32.dll");
+    EXPECT_EQ(kernel32.Funcao<decltype(&GetCurrentProcessId)>("GetCurrentProcessId")(), GetCurrentProcessId());
+    try {
+        kernel32.Funcao("FuncaoQueNaoExiste");
+        ADD_FAILURE() << "no error";
+    } catch (const Exception& e) {
+        EXPECT_STREQ(e.what(), "A biblioteca kernel32.dll não tem a função FuncaoQueNaoExiste");
+    }
+    try {
+        TBibliotecaDinamica("biblioteca-que-não-existe.dll");
+        ADD_FAILURE() << "no error";
+    } catch (const Exception& e) {
+        // The system's own reason follows the name, which keeps its accent.
+        const std::string texto = e.what();
+        const std::string inicio = "Não foi possível carregar a biblioteca biblioteca-que-não-existe.dll: ";
+        EXPECT_EQ(texto.substr(0, inicio.size()), inicio);
+        EXPECT_GT(texto.size(), inicio.size());
+    }
+}

@@ -1,0 +1,32 @@
+#include "service/BibliotecaCurl.h"
+
+#include "BuildSettings.h"
+#include "util/BibliotecaDinamica.h"
+
+namespace {
+
+TBibliotecaCurl Carregar()
+{
+    static const TBibliotecaDinamica biblioteca(BuildSettings::CurlLibrary);
+    const TBibliotecaCurl curl {
+        biblioteca.Funcao<decltype(&curl_easy_init)>("curl_easy_init"),
+        biblioteca.Funcao<decltype(&curl_easy_setopt)>("curl_easy_setopt"),
+        biblioteca.Funcao<decltype(&curl_easy_perform)>("curl_easy_perform"),
+        biblioteca.Funcao<decltype(&curl_easy_getinfo)>("curl_easy_getinfo"),
+        biblioteca.Funcao<decltype(&curl_easy_cleanup)>("curl_easy_cleanup"),
+        biblioteca.Funcao<decltype(&curl_easy_strerror)>("curl_easy_strerror"),
+        biblioteca.Funcao<decltype(&curl_slist_append)>("curl_slist_append"),
+        biblioteca.Funcao<decltype(&curl_slist_free_all)>("curl_slist_free_all"),
+    };
+    biblioteca.Funcao<decltype(&curl_global_init)>("curl_global_init")(CURL_GLOBAL_DEFAULT);
+    return curl;
+}
+
+} // namespace
+
+const TBibliotecaCurl& Curl()
+{
+    // A static whose initialisation throws is initialised again on the next call.
+    static const TBibliotecaCurl curl = Carregar();
+    return curl;
+}
