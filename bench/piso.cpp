@@ -10,6 +10,8 @@
 //                       and its resident memory then, against a bare Qt Widgets window (bench_janela_nua); each
 //                       is a process of its own, timed from its start, on the display when there is one (under
 //                       Xvfb, say) and on the offscreen platform otherwise; the row's label names the platform.
+//                       The same window with one line of text is measured beside them (texto_*, razao_texto):
+//                       the share of the program's cost that any window showing text pays.
 //
 // Absolute times on a shared machine move from run to run, so every row alternates floor and program in each
 // round and reports medians over the rounds: piso (floor), programa, razao (programa / piso, the median of the
@@ -484,7 +486,9 @@ TPrimeiraPintura Iniciar(const std::string& programa, const std::vector<std::str
     return {segundos, mib};
 }
 
-// Memory is a figure of each start, not of the time; both rows alternate the two programs the same way.
+// Memory is a figure of each start, not of the time; both rows start the three programs in a rotating order.
+// Beside the ratio to the bare window, each row gives the bare window with one line of text (texto_*) and the
+// program's ratio to it (razao_texto): the font database that any text needs is paid by both of those.
 void Inicio(benchmark::State& state, bool memoria)
 {
     if (!ambiente) {
@@ -492,28 +496,41 @@ void Inicio(benchmark::State& state, bool memoria)
         return;
     }
     try {
-        const std::vector<std::string> pasta {ambiente->PastaConfiguracao()};
-        // Once each before measuring, so that both find the libraries in the page cache.
-        Iniciar(KYM_BENCH_JANELA_NUA, {}, "JanelaNua");
-        Iniciar(KYM_BENCH_INICIO_PROGRAMA, pasta, "FMainCancelarFP");
-        std::vector<double> piso, programa, razoes;
+        struct TIniciado
+        {
+            std::vector<std::string> Argumentos;
+            const char* Programa;
+            const char* Janela;
+        };
+        const std::vector<TIniciado> programas {
+            {{}, KYM_BENCH_JANELA_NUA, "JanelaNua"},
+            {{"--texto"}, KYM_BENCH_JANELA_NUA, "JanelaNua"},
+            {{ambiente->PastaConfiguracao()}, KYM_BENCH_INICIO_PROGRAMA, "FMainCancelarFP"},
+        };
+        // Once each before measuring, so that all find the libraries in the page cache.
+        for (const TIniciado& p : programas)
+            Iniciar(p.Programa, p.Argumentos, p.Janela);
+        std::vector<double> piso, texto, programa, razoes, razoesTexto;
         int rodada = 0;
         for (auto _ : state) {
-            TPrimeiraPintura a, b;
-            if (rodada++ % 2 == 0) {
-                a = Iniciar(KYM_BENCH_JANELA_NUA, {}, "JanelaNua");
-                b = Iniciar(KYM_BENCH_INICIO_PROGRAMA, pasta, "FMainCancelarFP");
-            } else {
-                b = Iniciar(KYM_BENCH_INICIO_PROGRAMA, pasta, "FMainCancelarFP");
-                a = Iniciar(KYM_BENCH_JANELA_NUA, {}, "JanelaNua");
+            TPrimeiraPintura medida[3];
+            for (int i = 0; i < 3; ++i) {
+                const int qual = (rodada + i) % 3;
+                medida[qual] = Iniciar(programas[qual].Programa, programas[qual].Argumentos, programas[qual].Janela);
             }
-            const double x = memoria ? a.MiB : a.Segundos * 1e3, y = memoria ? b.MiB : b.Segundos * 1e3;
-            state.SetIterationTime(b.Segundos);
-            piso.push_back(x);
-            programa.push_back(y);
-            razoes.push_back(y / x);
+            ++rodada;
+            auto valor = [&](int qual) { return memoria ? medida[qual].MiB : medida[qual].Segundos * 1e3; };
+            state.SetIterationTime(medida[2].Segundos);
+            piso.push_back(valor(0));
+            texto.push_back(valor(1));
+            programa.push_back(valor(2));
+            razoes.push_back(valor(2) / valor(0));
+            razoesTexto.push_back(valor(2) / valor(1));
         }
-        Informar(state, memoria ? "MiB" : "ms", piso, programa, razoes, 1.3);
+        const std::string unidade = memoria ? "MiB" : "ms";
+        Informar(state, unidade, piso, programa, razoes, 1.3);
+        state.counters["texto_" + unidade] = Mediana(texto);
+        state.counters["razao_texto"] = Mediana(razoesTexto);
         const char* plataforma = std::getenv("QT_QPA_PLATFORM");
         state.SetLabel(plataforma ? plataforma : "display");
     } catch (const std::exception& e) {

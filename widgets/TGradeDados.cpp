@@ -113,6 +113,9 @@ void TGradeDados::DefinirModelo(TModeloTabela* modelo)
 
 void TGradeDados::DefinirCorTitulos(const QColor& cor)
 {
+    if (cor == FCorTitulos)
+        return;
+    FCorTitulos = cor;
     horizontalHeader()->setStyleSheet(QString("QHeaderView::section { background-color: %1; color: white; "
                                               "border: none; border-right: 1px solid %2; padding-left: %3px; }")
                                           .arg(cor.name(), CorLinhaColuna.name())

@@ -2,6 +2,7 @@
 
 #include "widgets/TModeloTabela.h"
 
+#include <QColor>
 #include <QPointer>
 #include <QTableView>
 #include <functional>
@@ -23,7 +24,8 @@ public:
     TModeloTabela* Modelo() const { return FModelo; }
     TTabelaMemoria* Tabela() const { return FModelo ? FModelo->Tabela() : nullptr; }
 
-    // Background of the title row; the titles are written in white.
+    // Background of the title row; the titles are written in white. Setting the colour the row already has
+    // costs nothing: a style sheet is parsed and applied anew each time it is set.
     void DefinirCorTitulos(const QColor& cor);
 
     // The grid itself or its cell editor has the focus.
@@ -65,5 +67,6 @@ private:
 
     QPointer<TModeloTabela> FModelo;
     TDelegadoGrade* FDelegado;
+    QColor FCorTitulos; // invalid until set
     bool FSincronizando = false;
 };
