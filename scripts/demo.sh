@@ -2,52 +2,85 @@
 # The program's main job on an already built tree, against a private MariaDB with the demo's data and the
 # simulated Farmácia Popular service on loopback:
 #   scripts/demo.sh [--headless] BUILD_DIR [STATE_DIR]
+#   scripts/demo.sh --windows [BUILD_DIR [STATE_DIR]]
 # With a display (and without --headless) it opens the window and prints what to type. Without one it starts
 # a virtual display and types as an operator types, with real key events: a cancellation that the service
 # accepts, one that it refuses and the "last result" action. It writes a picture of each step into STATE_DIR
 # (default .run/demo), prints one line per step and exits non-zero as soon as a step does not happen. The
 # headless run is bounded by KYM_DEMO_LIMITE seconds (default 60). Everything it started is stopped at the
 # end, also on failure or interruption.
+#
+# --windows runs the same steps, always typed, against the Windows program (dist/cancelar-fp-windows-x64, made
+# by scripts/windows-programa.sh) under Wine: unpacked in "C:\Farmácia Popular\Cancelar FP\", with Brazilian
+# regional settings, its service call going through the proxy set in the Windows settings (a CONNECT proxy
+# on loopback); BUILD_DIR (default build) is the Linux build that gives the simulated service and the proxy.
 set -euo pipefail
 ROOT=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 
-HEADLESS=0 PASSO=0
-if [ "${1:-}" = --headless ]; then
-    HEADLESS=1
-    shift
-fi
+HEADLESS=0 PASSO=0 WINDOWS=0
+case ${1:-} in
+--headless) HEADLESS=1 && shift ;;
+--windows) WINDOWS=1 HEADLESS=1 && shift ;;
+esac
 [ -n "${DISPLAY:-}" ] || [ -n "${WAYLAND_DISPLAY:-}" ] || HEADLESS=1
-BUILD=$(cd "${1:?usage: $0 [--headless] BUILD_DIR [STATE_DIR]}" && pwd)
-STATE=${2:-"$ROOT/.run/demo"}
-LIMITE=${KYM_DEMO_LIMITE:-60}
+if ((WINDOWS)); then
+    BUILD=$(cd "${1:-$ROOT/build}" && pwd)
+    STATE=${2:-"$ROOT/.run/demo-windows"}
+    LIMITE=${KYM_DEMO_LIMITE:-240}
+    MODO=--windows
+else
+    BUILD=$(cd "${1:?usage: $0 [--headless] BUILD_DIR [STATE_DIR]}" && pwd)
+    STATE=${2:-"$ROOT/.run/demo"}
+    LIMITE=${KYM_DEMO_LIMITE:-60}
+    MODO=--headless
+fi
 
 # The headless run is bounded as a whole; on expiry the script gets SIGTERM and its traps stop everything.
 if ((HEADLESS)) && [ -z "${KYM_DEMO_LIMITADO:-}" ]; then
-    KYM_DEMO_LIMITADO=1 exec timeout --foreground --kill-after=15 "$LIMITE" bash "$0" --headless "$BUILD" "$STATE"
+    KYM_DEMO_LIMITADO=1 exec timeout --foreground --kill-after=15 "$LIMITE" bash "$0" "$MODO" "$BUILD" "$STATE"
 fi
 
-for f in "$BUILD/app/cancelar-fp" "$BUILD/tests/servico-simulado"; do
-    [ -x "$f" ] || { echo "demo: $f is missing; build first (bash scripts/setup.sh $BUILD)" >&2; exit 2; }
+DIST="$ROOT/dist/cancelar-fp-windows-x64"
+if ((WINDOWS)); then
+    PRECISA=("$DIST/cancelar-fp.exe" "$BUILD/tests/servico-simulado" "$BUILD/tests/proxy-connect")
+    COMO="bash scripts/windows-programa.sh and bash scripts/setup.sh $BUILD"
+else
+    PRECISA=("$BUILD/app/cancelar-fp" "$BUILD/tests/servico-simulado")
+    COMO="bash scripts/setup.sh $BUILD"
+fi
+for f in "${PRECISA[@]}"; do
+    [ -x "$f" ] || [ -f "$f" ] || { echo "demo: $f is missing; build first ($COMO)" >&2; exit 2; }
 done
 mkdir -p "$STATE"
 STATE=$(cd "$STATE" && pwd)
-rm -rf "$STATE"/[0-9][0-9]-* "$STATE/falha.png" "$STATE/app"
+rm -rf "$STATE"/[0-9][0-9]-* "$STATE/falha.png" "$STATE/app" "$STATE/wine"
 # The program reads its settings from, and writes its message log into, the folder of its executable: a
-# copy of its own keeps the build folder untouched and lets several demos run side by side.
-APP="$STATE/app"
+# copy of its own keeps the build folder untouched and lets several demos run side by side. Under Wine that
+# folder is in a Windows prefix of the demo's own, with an accent and a blank in its name.
+if ((WINDOWS)); then
+    export WINEPREFIX="$STATE/wine" WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
+    APP="$WINEPREFIX/drive_c/Farmácia Popular/Cancelar FP"
+    CLASSE=cancelar-fp.exe
+else
+    APP="$STATE/app"
+    CLASSE=cancelar-fp
+fi
 mkdir -p "$APP"
-cp "$BUILD/app/cancelar-fp" "$APP/"
+if ((WINDOWS)); then cp -r "$DIST"/. "$APP/"; else cp "$BUILD/app/cancelar-fp" "$APP/"; fi
 
 INICIO=$SECONDS
-PROG="" SERVICO="" XVFB=""
+PROG="" SERVICO="" XVFB="" PROXY=""
 cleanup() {
     local status=$?
     trap - EXIT INT TERM
-    for p in $PROG $SERVICO $XVFB; do kill "$p" 2>/dev/null || true; done
-    for p in $PROG $SERVICO $XVFB; do wait "$p" 2>/dev/null || true; done
+    for p in $PROG $SERVICO $PROXY; do kill "$p" 2>/dev/null || true; done
+    if ((WINDOWS)); then wineserver -k 2>/dev/null || true; fi
+    for p in $PROG $SERVICO $PROXY; do wait "$p" 2>/dev/null || true; done
+    kill "$XVFB" 2>/dev/null || true
+    wait "$XVFB" 2>/dev/null || true
     bash "$ROOT/scripts/testdb.sh" stop "$STATE/db" || true
     mv "$APP"/farma_pop_*.xml "$STATE"/ 2>/dev/null || true # a session's message log outlives the copy
-    rm -rf "$APP" "$STATE/tela.png" "$STATE/display" "$STATE/xdg"
+    rm -rf "$APP" "$STATE/wine" "$STATE/tela.png" "$STATE/display" "$STATE/xdg" "$STATE/locales"
     exit "$status"
 }
 trap cleanup EXIT
@@ -82,6 +115,15 @@ SERVICO=$!
 for _ in $(seq 1 100); do [ -s "$STATE/servico.port" ] && break; sleep 0.1; done
 [ -s "$STATE/servico.port" ] || falhar "the simulated service did not start (see $STATE/servico.log)"
 URL="https://127.0.0.1:$(head -n 1 "$STATE/servico.port")"
+if ((WINDOWS)); then
+    # The service is reached through the proxy of the Windows settings; loopback never goes through a proxy,
+    # so it is named by this machine's own name.
+    "$BUILD/tests/proxy-connect" "$STATE/proxy.log" >"$STATE/proxy.port" 2>"$STATE/proxy.err" &
+    PROXY=$!
+    for _ in $(seq 1 100); do [ -s "$STATE/proxy.port" ] && break; sleep 0.1; done
+    [ -s "$STATE/proxy.port" ] || falhar "the CONNECT proxy did not start (see $STATE/proxy.err)"
+    URL="https://$(hostname):$(head -n 1 "$STATE/servico.port")"
+fi
 # The branch's own URL row points the program at it.
 sql -e "INSERT INTO filial_config_fp_url (filial_id, homologacao, producao) VALUES
     (1, '$URL/farmaciahomologa/services/ServicoSolicitacaoWS', '$URL/farmaciapopular/services/ServicoSolicitacaoWS')"
@@ -91,6 +133,23 @@ printf '[connection]\r\nDatabaseIP=%s\r\nDatabasename=%s\r\nUsuario=%s\r\nSenha=
     "$(hex "$KYM_TEST_DB_HOST:$KYM_TEST_DB_PORT")" "$(hex "$KYM_TEST_DB_NAME")" "$(hex "$KYM_TEST_DB_USER")" \
     "$(hex "$KYM_TEST_DB_PASSWORD")" >"$APP/connection.conf"
 printf '[FilialMatriz]\r\nusa_fislogica=0\r\n[log]\r\nfarmpop=1\r\n[venda]\r\ncor=$804000\r\n' >"$APP/sistema_kym.ini"
+
+if ((WINDOWS)); then
+    # Wine takes the regional settings from LC_ALL and the file names' encoding from that host locale: without
+    # a UTF-8 one "Farmácia" would not survive. Compiled privately, as the Windows tests do.
+    export LOCPATH="$STATE/locales" LC_ALL=pt_BR.UTF-8 TZ=BRT3
+    mkdir -p "$LOCPATH"
+    localedef -i pt_BR -f UTF-8 "$LOCPATH/pt_BR.UTF-8" >/dev/null 2>&1 || falhar "cannot compile pt_BR.UTF-8"
+    DISPLAY= wineboot -i >"$STATE/wineboot.log" 2>&1 || falhar "the Wine prefix was not made (see $STATE/wineboot.log)"
+    # The screens ask for Arial, which Wine lacks: its metric twin, as on Windows. The proxy as the Windows
+    # settings hold it, for the current user, with a bypass list that does not name the service.
+    registro() { DISPLAY= wine reg add "$@" /f >>"$STATE/wineboot.log" 2>&1 || falhar "reg add $*"; }
+    registro 'HKCU\Software\Wine\Fonts\Replacements' /v Arial /t REG_SZ /d 'Liberation Sans'
+    INTERNET='HKCU\Software\Microsoft\Windows\CurrentVersion\Internet Settings'
+    registro "$INTERNET" /v ProxyEnable /t REG_DWORD /d 1
+    registro "$INTERNET" /v ProxyServer /t REG_SZ /d "127.0.0.1:$(head -n 1 "$STATE/proxy.port")"
+    registro "$INTERNET" /v ProxyOverride /t REG_SZ /d '*.intranet'
+fi
 
 if ((!HEADLESS)); then
     cat <<EOF
@@ -125,7 +184,11 @@ DISPLAY=":$(head -n 1 "$STATE/display")"
 export DISPLAY
 xdotool mousemove 0 0 # out of the way: hints follow the pointer
 
-"$APP/cancelar-fp" >"$STATE/programa.log" 2>&1 &
+if ((WINDOWS)); then
+    wine "$APP/cancelar-fp.exe" >"$STATE/programa.log" 2>&1 &
+else
+    "$APP/cancelar-fp" >"$STATE/programa.log" 2>&1 &
+fi
 PROG=$!
 
 # One line per step: its number, what happened and the picture that shows it.
@@ -135,7 +198,7 @@ relatar() { printf ' %d. %s%s\n' "$PASSO" "$1" "${2:+  [$2]}"; }
 # UTF-8; under the C locale Qt fills the older WM_NAME with UTF-8 bytes marked as Latin-1.
 janelas() {
     local w
-    for w in $(xdotool search --onlyvisible --classname cancelar-fp 2>/dev/null); do
+    for w in $(xdotool search --onlyvisible --classname "$CLASSE" 2>/dev/null); do
         printf '%s\t%s\n' "$w" "$(LC_ALL=C.UTF-8 xprop -id "$w" -notype _NET_WM_NAME 2>/dev/null |
             sed -n 's/^_NET_WM_NAME = "\(.*\)"$/\1/p')"
     done
@@ -294,7 +357,15 @@ resposta=$(resumo_resposta "$STATE/05-resposta.xml")
 [ "$(campo qtDevolvida "$STATE/05-envio.xml" | head -n 1)" = 30 ] ||
     falhar "the changed quantity did not leave: $pedido"
 [ "$(campo inSituacaoEstorno "$STATE/05-resposta.xml")" = 00E ] || falhar "the service did not accept: $resposta"
-relatar "send (Alt+E): sent $pedido; reply $resposta; dialog \"Informação\" ignored Alt+O during its 5s wait" \
+via=""
+if ((WINDOWS)); then
+    # The request log is in the Windows Latin page, and the call went through the proxy of the settings.
+    grep -q 'encoding="windows-1252"' "$STATE/05-envio.xml" || falhar "the request log is not in Windows-1252"
+    tunel=$(head -n 1 "$STATE/proxy.log" 2>/dev/null || true)
+    [ -n "$tunel" ] || falhar "the call did not go through the proxy of the Windows settings"
+    via=" through the settings' proxy (CONNECT $tunel)"
+fi
+relatar "send (Alt+E): sent $pedido$via; reply $resposta; dialog \"Informação\" ignored Alt+O during its 5s wait" \
     05-sucesso.png
 
 PASSO=6

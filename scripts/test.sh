@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
 # The whole test suite: installs and builds, starts a private MariaDB, runs every test (CTest), builds the
-# platform files for Windows and runs their tests under Wine, then runs the suite again under
+# platform files for Windows and runs their tests under Wine, builds the whole program for Windows (its
+# libraries from Debian's sources, cached outside the clone) and runs its demo under Wine as one test, then
+# runs the suite again under
 # AddressSanitizer + UndefinedBehaviorSanitizer and the fuzz targets for a bounded time (KYM_FUZZ_SECONDS in
 # all, 120 by default, shared among the targets). The database is stopped at the end, also when tests fail or
 # the run is interrupted.
@@ -40,6 +42,13 @@ echo "== platform files built for Windows, tests under Wine"
 bash scripts/windows.sh 2>&1 | tee "$RUN_DIR/windows.log"
 SUMMARIES+=("$(grep -E 'tests passed, [0-9]+ tests failed out of' "$RUN_DIR/windows.log" | tail -n 1)")
 
+echo "== the program for Windows, and its demo under Wine"
+windows_ok=0
+if bash scripts/windows-programa.sh && bash scripts/demo.sh --windows "$ROOT/build" "$ROOT/.run/demo-windows"; then
+    windows_ok=1
+fi
+SUMMARIES+=("$((windows_ok * 100))% tests passed, $((1 - windows_ok)) tests failed out of 1")
+
 echo "== tests under AddressSanitizer + UndefinedBehaviorSanitizer"
 bash scripts/setup.sh "$ROOT/build-asan" -DKYM_SANITIZE=ON -DKYM_BUILD_BENCH=OFF
 ASAN_OPTIONS=detect_leaks=0 UBSAN_OPTIONS=print_stacktrace=1 run_ctest "$ROOT/build-asan"
@@ -54,3 +63,4 @@ for line in "${SUMMARIES[@]}"; do
     passed=$((passed + total - bad)) failed=$((failed + bad))
 done
 echo "tests: $passed passed, $failed failed"
+((failed == 0))
