@@ -345,7 +345,8 @@ void TCancelamento::MontarMedicamentos(EstornoDTO& estorno)
     }
 }
 
-std::unique_ptr<ConfirmacaoEstornoDTO> TCancelamento::EnviarEstorno(const TExecutarChamada& executar)
+std::unique_ptr<ConfirmacaoEstornoDTO> TCancelamento::EnviarEstorno(
+    const TExecutarChamada& executar, std::vector<std::string>& avisos)
 {
     const std::unique_ptr<EstornoDTO> estorno = MontarEstorno();
     const std::unique_ptr<UsuarioFarmaciaDTONovo> credenciais
@@ -354,14 +355,16 @@ std::unique_ptr<ConfirmacaoEstornoDTO> TCancelamento::EnviarEstorno(const TExecu
     // Everything above reads the database and stays on this thread; only the call itself (encoding, HTTPS,
     // decoding and the message log's files) may run beside it, on objects nothing else touches meanwhile.
     std::unique_ptr<ConfirmacaoEstornoDTO> retorno;
+    const TAoSair colherAvisos([&] { avisos = servico->Avisos(); });
     executar([&] { retorno = servico->executarEstorno(*estorno, *credenciais); });
     return retorno;
 }
 
 std::optional<TDesfechoEnvio> TCancelamento::Enviar(const TExecutarChamada& executar)
 {
+    std::vector<std::string> avisos;
     try {
-        FUltimoRetorno = EnviarEstorno(executar);
+        FUltimoRetorno = EnviarEstorno(executar, avisos);
         FUltimoErroEnvio.clear();
     } catch (const Exception& e) {
         // The reply of an earlier send stays, but the failure is what is shown from now on, even one that came
@@ -369,7 +372,10 @@ std::optional<TDesfechoEnvio> TCancelamento::Enviar(const TExecutarChamada& exec
         FUltimoErroEnvio = *e.what() ? e.what() : "O envio falhou sem informar o motivo.";
     }
     AtualizarEstado();
-    return UltimoDesfecho(true);
+    std::optional<TDesfechoEnvio> desfecho = UltimoDesfecho(true);
+    if (desfecho)
+        desfecho->Avisos = std::move(avisos);
+    return desfecho;
 }
 
 std::optional<TDesfechoEnvio> TCancelamento::UltimoDesfecho(bool aposEnvio) const

@@ -70,7 +70,8 @@ public:
     std::unique_ptr<EstornoDTO> MontarEstorno();
     // Sends the cancellation: the credentials and the service on this thread, the call through `executar`.
     // The reply, or the failure's message, becomes the last result; the header and the products stay as they
-    // are. Nothing when the call returned no reply.
+    // are. Nothing when the call returned no reply. The call's notices (ServicoSolicitacaoWS::Avisos) are added
+    // to the outcome shown now, not to the last result shown again.
     std::optional<TDesfechoEnvio> Enviar(const TExecutarChamada& executar);
     // The last result as the dialog shows it: the failure, else the reply; nothing before any.
     std::optional<TDesfechoEnvio> UltimoDesfecho(bool aposEnvio) const;
@@ -83,7 +84,9 @@ private:
     void cdsProdutosBeforeDelete();
     void AtualizarEstado();
     void MontarMedicamentos(EstornoDTO& estorno);
-    std::unique_ptr<ConfirmacaoEstornoDTO> EnviarEstorno(const TExecutarChamada& executar);
+    // `avisos` receives the call's notices, whether it returned or failed.
+    std::unique_ptr<ConfirmacaoEstornoDTO> EnviarEstorno(
+        const TExecutarChamada& executar, std::vector<std::string>& avisos);
     // Every value of the header and of the products, to tell whether taking the pending edits changed them.
     std::vector<std::string> Retrato() const;
 

@@ -73,3 +73,13 @@ TDesfechoEnvio DesfechoRetornoEstorno(const ConfirmacaoEstornoDTO& retorno, bool
     d.TempoEspera = aposEnvio ? 3 : 0;
     return d;
 }
+
+std::string MensagemComAvisos(const TDesfechoEnvio& desfecho)
+{
+    std::string texto = desfecho.Mensagem;
+    if (!texto.empty() && !desfecho.Avisos.empty())
+        texto += "\r\n"; // a blank line between the two
+    for (const std::string& aviso : desfecho.Avisos)
+        texto += (texto.empty() ? "" : "\r\n") + aviso;
+    return texto;
+}

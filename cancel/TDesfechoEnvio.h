@@ -3,6 +3,7 @@
 #include "ui/TTipoMensagem.h"
 
 #include <string>
+#include <vector>
 
 class ConfirmacaoEstornoDTO;
 
@@ -15,6 +16,9 @@ struct TDesfechoEnvio
     std::string Subtitulo; // "" for none
     std::string Mensagem;
     int TempoEspera = 0; // seconds before the dialog's buttons can be used
+    // What went wrong beside the send without changing its outcome (a file of the message log not written),
+    // one line each, shown after the message.
+    std::vector<std::string> Avisos {};
 
     bool operator==(const TDesfechoEnvio&) const = default;
 };
@@ -24,3 +28,5 @@ TDesfechoEnvio DesfechoFalhaEnvio(const std::string& erro);
 // The service's answer: success ("00E", "01E") product by product, anything else a refusal with the service's
 // remarks. `aposEnvio` (right after the send, not the last result shown again) adds the waiting time.
 TDesfechoEnvio DesfechoRetornoEstorno(const ConfirmacaoEstornoDTO& retorno, bool aposEnvio);
+// The dialog's message: the outcome's, then the notices after a blank line, one per line.
+std::string MensagemComAvisos(const TDesfechoEnvio& desfecho);

@@ -367,7 +367,7 @@ void TFMainCancelarFP::ExibirDesfecho(const TDesfechoEnvio& desfecho)
     param->SetTipo(desfecho.Tipo);
     param->SetTitulo(desfecho.Titulo);
     param->SetSubtitulo(desfecho.Subtitulo);
-    param->SetMensagem(desfecho.Mensagem);
+    param->SetMensagem(MensagemComAvisos(desfecho));
     param->SetTempoEspera(desfecho.TempoEspera);
     TfrmMensagemGenerica3::Exibir(param);
 }

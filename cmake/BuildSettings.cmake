@@ -9,7 +9,7 @@ set(KYM_AES_IV_HEX "5175724b796d49563230323621212121" CACHE STRING "AES-128 IV o
 set(KYM_SOAP_MAX_REPLY_BYTES "33554432" CACHE STRING "Largest service reply accepted, in bytes")
 set(KYM_HTTP_CONNECT_TIMEOUT_S "30" CACHE STRING "Seconds allowed to connect to the service")
 set(KYM_HTTP_TOTAL_TIMEOUT_S "120" CACHE STRING "Seconds allowed for a whole service call")
-set(KYM_TLS_CA_FILE "" CACHE STRING "CA bundle for strict certificate checks of the service (empty: checks off)")
+set(KYM_TLS_CA_FILE "" CACHE STRING "CA bundle for strict certificate checks of the service (empty: checks off, old TLS accepted)")
 if(WIN32)
     set(KYM_CURL_DEFAULT "libcurl-4.dll") # MSYS2's name; vcpkg's is libcurl.dll
 else()

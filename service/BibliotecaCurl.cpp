@@ -2,6 +2,9 @@
 
 #include "BuildSettings.h"
 #include "util/BibliotecaDinamica.h"
+#include "util/Excecoes.h"
+
+#include <string>
 
 namespace {
 
@@ -18,7 +21,10 @@ TBibliotecaCurl Carregar()
         biblioteca.Funcao<decltype(&curl_slist_append)>("curl_slist_append"),
         biblioteca.Funcao<decltype(&curl_slist_free_all)>("curl_slist_free_all"),
     };
-    biblioteca.Funcao<decltype(&curl_global_init)>("curl_global_init")(CURL_GLOBAL_DEFAULT);
+    if (const CURLcode r = biblioteca.Funcao<decltype(&curl_global_init)>("curl_global_init")(CURL_GLOBAL_DEFAULT);
+        r != CURLE_OK)
+        throw Exception(
+            "Não foi possível inicializar a biblioteca libcurl (" + std::string(curl.EasyStrerror(r)) + ")");
     return curl;
 }
 

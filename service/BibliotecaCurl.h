@@ -17,6 +17,6 @@ struct TBibliotecaCurl
     decltype(&curl_slist_free_all) SlistFreeAll;
 };
 
-// Loaded and globally initialised once, on first use; fails with Exception when libcurl cannot be loaded, and
-// tries again on the next use.
+// Loaded and globally initialised once, on first use; fails with Exception when libcurl cannot be loaded or
+// its initialisation fails, and tries again on the next use.
 const TBibliotecaCurl& Curl();

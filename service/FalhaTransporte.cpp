@@ -73,3 +73,9 @@ std::string TextoFalhaTransporte(CURL* curl, CURLcode resultado, const std::stri
         return textoBiblioteca;
     }
 }
+
+std::string AvisoRequisicaoEnviada()
+{
+    return "A requisição chegou a ser enviada por completo: o serviço pode ter processado o cancelamento. "
+           "Verifique a situação da autorização junto ao serviço antes de enviar novamente.";
+}

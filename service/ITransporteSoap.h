@@ -1,6 +1,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 // Carries one SOAP request to the service and brings its reply back: the proxy's HTTP side. The port
 // type writes the request and reads the reply; everything between the two bytes strings is the
@@ -15,4 +16,7 @@ public:
     virtual std::string Enviar(
         const std::string& operacao, const std::string& soapAction, const std::string& requisicao)
         = 0;
+    // What the last call could not do but did not stop it for, one line each for the operator (a file of the
+    // message log it could not write); empty when nothing.
+    virtual std::vector<std::string> Avisos() const { return {}; }
 };

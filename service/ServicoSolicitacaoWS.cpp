@@ -41,6 +41,7 @@ public:
     {
         return Chamar<ConfirmacaoEstornoDTO>("executarEstorno", in0, in1);
     }
+    std::vector<std::string> Avisos() const override { return FTransporte->Avisos(); }
 
 private:
     std::unique_ptr<ITransporteSoap> FTransporte;

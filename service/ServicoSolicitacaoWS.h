@@ -30,6 +30,9 @@ public:
         = 0;
     virtual std::unique_ptr<ConfirmacaoEstornoDTO> executarEstorno(const EstornoDTO& in0, const UsuarioFarmaciaDTO& in1)
         = 0;
+
+    // The transport's notices of the last operation, whether it returned or failed (ITransporteSoap::Avisos).
+    virtual std::vector<std::string> Avisos() const { return {}; }
 };
 
 // The port type over `transporte`, which it owns: each operation writes its request, hands it to the

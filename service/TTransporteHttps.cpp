@@ -103,20 +103,31 @@ std::string TTransporteHttps::Endereco() const
 std::string TTransporteHttps::Enviar(
     const std::string& operacao, const std::string& soapAction, const std::string& requisicao)
 {
+    FAvisos.clear();
+    // A file the hooks could not write must not cost the operator the call, nor hide its reply.
+    const auto gancho = [&](const auto& chamar) {
+        try {
+            chamar();
+        } catch (const EFileError& e) {
+            FAvisos.emplace_back(e.what());
+        }
+    };
     std::string corpo = requisicao;
     if (AntesEnviar)
-        AntesEnviar(operacao, corpo);
+        gancho([&] { AntesEnviar(operacao, corpo); });
 
     const std::string url = Endereco();
     const std::string acao = ValorSoapAction(soapAction);
-    auto falhaTransporte = [&](const std::string& texto) {
-        return ESOAPHTTPException(texto + " - URL:" + url + " - SOAPAction:" + acao, 0);
+    // `depois`: a paragraph of its own after the address.
+    auto falhaTransporte = [&](const std::string& texto, const std::string& depois = "") {
+        return ESOAPHTTPException(
+            texto + " - URL:" + url + " - SOAPAction:" + acao + (depois.empty() ? "" : "\r\n\r\n" + depois), 0);
     };
 
     // A library that cannot be loaded fails the call like any other transport failure.
     const TBibliotecaCurl& lib = [&]() -> const TBibliotecaCurl& {
         try {
-            return Curl();
+            return Biblioteca ? *Biblioteca : Curl();
         } catch (const Exception& e) {
             throw falhaTransporte(e.what());
         }
@@ -124,11 +135,19 @@ std::string TTransporteHttps::Enviar(
     std::unique_ptr<CURL, TLiberarCurl> curl(lib.EasyInit());
     if (!curl)
         throw falhaTransporte("Não foi possível iniciar a conexão HTTP");
+    CURL* c = curl.get();
+    // Every option is checked: an older libcurl, or a TLS back end without a feature, would otherwise make a
+    // call other than the one intended (any protocol, no pin, no time limit) without a word.
+    const auto definir = [&](CURLoption opcao, auto valor, const char* finalidade) {
+        if (const CURLcode r = lib.EasySetopt(c, opcao, valor); r != CURLE_OK)
+            throw falhaTransporte("A biblioteca libcurl recusou a configuração de " + std::string(finalidade) + " ("
+                + lib.EasyStrerror(r) + "); nada foi enviado");
+    };
 
     std::unique_ptr<curl_slist, TLiberarLista> cabecalhos;
-    for (const std::string& c :
+    for (const std::string& h :
         {"SOAPAction: " + acao, std::string("Content-Type: text/xml; charset=\"utf-8\""), std::string("Expect:")}) {
-        curl_slist* lista = lib.SlistAppend(cabecalhos.get(), c.c_str());
+        curl_slist* lista = lib.SlistAppend(cabecalhos.get(), h.c_str());
         if (!lista)
             throw falhaTransporte("Memória insuficiente");
         cabecalhos.release();
@@ -139,44 +158,54 @@ std::string TTransporteHttps::Enviar(
     recepcao.Limite = TamanhoMaximoResposta;
     char erro[CURL_ERROR_SIZE] = "";
     const std::string semProxy = SemProxy();
-    CURL* c = curl.get();
-    lib.EasySetopt(c, CURLOPT_ERRORBUFFER, erro);
-    lib.EasySetopt(c, CURLOPT_URL, url.c_str());
+    definir(CURLOPT_ERRORBUFFER, erro, "mensagens de erro");
+    definir(CURLOPT_URL, url.c_str(), "endereço do serviço");
     // A table row could hold any scheme; only HTTP(S) is ever spoken.
-    lib.EasySetopt(c, CURLOPT_PROTOCOLS_STR, "http,https");
-    lib.EasySetopt(c, CURLOPT_NOPROXY, semProxy.c_str());
-    lib.EasySetopt(c, CURLOPT_HTTP_VERSION, static_cast<long>(CURL_HTTP_VERSION_1_1));
-    lib.EasySetopt(c, CURLOPT_POST, 1L);
-    lib.EasySetopt(c, CURLOPT_POSTFIELDS, corpo.data());
-    lib.EasySetopt(c, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(corpo.size()));
-    lib.EasySetopt(c, CURLOPT_HTTPHEADER, cabecalhos.get());
+    definir(CURLOPT_PROTOCOLS_STR, "http,https", "restrição aos protocolos HTTP e HTTPS");
+    definir(CURLOPT_NOPROXY, semProxy.c_str(), "endereços sem proxy");
+    definir(CURLOPT_HTTP_VERSION, static_cast<long>(CURL_HTTP_VERSION_1_1), "versão do HTTP");
+    definir(CURLOPT_POST, 1L, "método POST");
+    definir(CURLOPT_POSTFIELDS, corpo.data(), "corpo da requisição");
+    definir(CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(corpo.size()), "tamanho da requisição");
+    definir(CURLOPT_HTTPHEADER, cabecalhos.get(), "cabeçalhos da requisição");
     // Nothing survives from one call to the next: a connection of its own, closed afterwards.
-    lib.EasySetopt(c, CURLOPT_FRESH_CONNECT, 1L);
-    lib.EasySetopt(c, CURLOPT_FORBID_REUSE, 1L);
-    lib.EasySetopt(c, CURLOPT_NOSIGNAL, 1L);
-    lib.EasySetopt(c, CURLOPT_CONNECTTIMEOUT_MS, TempoConexaoMs);
-    lib.EasySetopt(c, CURLOPT_TIMEOUT_MS, TempoTotalMs);
-    lib.EasySetopt(c, CURLOPT_WRITEFUNCTION, ReceberCorpo);
-    lib.EasySetopt(c, CURLOPT_WRITEDATA, &recepcao);
-    lib.EasySetopt(c, CURLOPT_HEADERFUNCTION, ReceberCabecalho);
-    lib.EasySetopt(c, CURLOPT_HEADERDATA, &recepcao);
+    definir(CURLOPT_FRESH_CONNECT, 1L, "conexão exclusiva da chamada");
+    definir(CURLOPT_FORBID_REUSE, 1L, "conexão exclusiva da chamada");
+    definir(CURLOPT_NOSIGNAL, 1L, "sinais");
+    definir(CURLOPT_CONNECTTIMEOUT_MS, TempoConexaoMs, "tempo limite de conexão");
+    definir(CURLOPT_TIMEOUT_MS, TempoTotalMs, "tempo limite da chamada");
+    definir(CURLOPT_WRITEFUNCTION, ReceberCorpo, "recepção da resposta");
+    definir(CURLOPT_WRITEDATA, &recepcao, "recepção da resposta");
+    definir(CURLOPT_HEADERFUNCTION, ReceberCabecalho, "recepção da resposta");
+    definir(CURLOPT_HEADERDATA, &recepcao, "recepção da resposta");
     if (ArquivoCa.empty()) {
-        lib.EasySetopt(c, CURLOPT_SSL_VERIFYPEER, 0L);
-        lib.EasySetopt(c, CURLOPT_SSL_VERIFYHOST, 0L);
+        definir(CURLOPT_SSL_VERIFYPEER, 0L, "verificação do certificado do servidor");
+        definir(CURLOPT_SSL_VERIFYHOST, 0L, "verificação do nome no certificado do servidor");
     } else {
-        lib.EasySetopt(c, CURLOPT_CAINFO, ArquivoCa.c_str());
-        lib.EasySetopt(c, CURLOPT_SSL_VERIFYPEER, 1L);
-        lib.EasySetopt(c, CURLOPT_SSL_VERIFYHOST, 2L);
+        definir(CURLOPT_CAINFO, ArquivoCa.c_str(), "autoridades certificadoras confiáveis");
+        definir(CURLOPT_SSL_VERIFYPEER, 1L, "verificação do certificado do servidor");
+        definir(CURLOPT_SSL_VERIFYHOST, 2L, "verificação do nome no certificado do servidor");
     }
     if (!ChavePublicaFixada.empty())
-        lib.EasySetopt(c, CURLOPT_PINNEDPUBLICKEY, ChavePublicaFixada.c_str());
+        definir(CURLOPT_PINNEDPUBLICKEY, ChavePublicaFixada.c_str(), "chave pública fixada do servidor");
+    if (ArquivoCa.empty() && ChavePublicaFixada.empty()) {
+        // With nothing checked, nothing is gained by refusing an old server: TLS 1.0 and 1.1 and the ECDHE and
+        // DHE suites signed with MD5+SHA1, which OpenSSL refuses above security level 0. On this connection
+        // only; the newest version both sides speak is still the one chosen.
+        definir(CURLOPT_SSLVERSION, static_cast<long>(CURL_SSLVERSION_TLSv1_0), "versões do TLS aceitas");
+        definir(CURLOPT_SSL_CIPHER_LIST, "DEFAULT:@SECLEVEL=0", "cifras do TLS aceitas");
+    }
 
     const CURLcode resultado = lib.EasyPerform(c);
     if (resultado != CURLE_OK) {
-        if (recepcao.Excedeu)
-            throw falhaTransporte(
-                "A resposta do serviço excede o limite de " + std::to_string(TamanhoMaximoResposta) + " bytes");
-        throw falhaTransporte(TextoFalhaTransporte(c, resultado, *erro ? erro : lib.EasyStrerror(resultado)));
+        const std::string texto = recepcao.Excedeu
+            ? "A resposta do serviço excede o limite de " + std::to_string(TamanhoMaximoResposta) + " bytes"
+            : TextoFalhaTransporte(c, resultado, *erro ? erro : lib.EasyStrerror(resultado));
+        // The body's last byte had gone out: the service may have had it all, whatever failed afterwards.
+        curl_off_t enviados = 0;
+        const bool requisicaoEnviada = lib.EasyGetinfo(c, CURLINFO_SIZE_UPLOAD_T, &enviados) == CURLE_OK
+            && !corpo.empty() && enviados == static_cast<curl_off_t>(corpo.size());
+        throw falhaTransporte(texto, requisicaoEnviada ? AvisoRequisicaoEnviada() : "");
     }
 
     long status = 0;
@@ -193,6 +222,6 @@ std::string TTransporteHttps::Enviar(
             static_cast<int>(status));
 
     if (AposReceber)
-        AposReceber(operacao, recepcao.Corpo);
+        gancho([&] { AposReceber(operacao, recepcao.Corpo); });
     return std::move(recepcao.Corpo);
 }

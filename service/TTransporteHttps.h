@@ -5,6 +5,9 @@
 
 #include <functional>
 #include <string>
+#include <vector>
+
+struct TBibliotecaCurl;
 
 // A call that did not bring a reply back: no connection, time-out, an HTTP error status, a content type that
 // cannot be SOAP. `StatusCode` is 0 when no HTTP answer arrived.
@@ -24,13 +27,18 @@ private:
 
 // The proxy's HTTP side over libcurl: one HTTPS POST per call on a connection opened for that call alone.
 // The servers are addressed by IP, so by default their certificate is accepted as it comes (name, dates
-// and issuer unchecked); a CA bundle or a pinned public key among the build settings turns strict checks on.
+// and issuer unchecked), and so is an old server's TLS: TLS 1.0 and later, with the suites and signatures of
+// its time. A CA bundle or a pinned public key among the build settings turns strict checks on, with the TLS
+// library's own defaults. A failure after the whole request went out says that the service may have carried
+// it out.
 class TTransporteHttps : public ITransporteSoap
 {
 public:
-    // Receives the complete request text before it is posted; it may replace it. Throwing abandons the call.
+    // Receives the complete request text before it is posted; it may replace it. Throwing abandons the call,
+    // except with EFileError (a file it could not write): its message becomes a notice and the call goes on.
     using TAntesEnviar = std::function<void(const std::string& operacao, std::string& requisicao)>;
-    // Receives the complete reply bytes before they are decoded. Throwing discards the reply.
+    // Receives the complete reply bytes before they are decoded. Throwing discards the reply, except with
+    // EFileError, whose message becomes a notice while the reply is returned.
     using TAposReceber = std::function<void(const std::string& operacao, const std::string& resposta)>;
 
     TTransporteHttps();
@@ -51,10 +59,16 @@ public:
     long long TamanhoMaximoResposta;
     std::string ArquivoCa; // non-empty: the peer and its name are verified against this bundle
     std::string ChavePublicaFixada; // non-empty: the server's public key must match ("sha256//..." or a file)
+    // The libcurl functions a call uses; null: libcurl itself (Curl()). Tests put a table of their own.
+    const TBibliotecaCurl* Biblioteca = nullptr;
 
     std::string Enviar(
         const std::string& operacao, const std::string& soapAction, const std::string& requisicao) override;
+    std::vector<std::string> Avisos() const override { return FAvisos; }
 
     // The address a call goes to: URL, or else the WSDL location without its "?wsdl".
     std::string Endereco() const;
+
+private:
+    std::vector<std::string> FAvisos;
 };

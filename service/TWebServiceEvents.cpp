@@ -4,10 +4,10 @@
 #include "util/Arquivo.h"
 #include "util/Excecoes.h"
 #include "util/HoraLocal.h"
+#include "util/MotivoErroArquivo.h"
 
 #include <cerrno>
 #include <cstdio>
-#include <cstring>
 #include <ctime>
 #include <string_view>
 
@@ -117,15 +117,18 @@ char32_t ProximoCodigo(const std::string& s, std::size_t& i)
 void Gravar(const std::string& nome, const std::string& conteudo)
 {
     const std::string caminho = PastaExecutavel() + nome;
+    const auto falha = [&](int erro) {
+        return EFileError(
+            "Não foi possível gravar o log de mensagens \"" + caminho + "\": " + MotivoErroArquivo(erro) + ".");
+    };
     std::FILE* arquivo = AbrirArquivo(caminho, "wb");
     if (!arquivo)
-        throw EFileError("Não foi possível criar o arquivo \"" + caminho + "\". " + std::strerror(errno));
+        throw falha(errno);
     const bool escrito = std::fwrite(conteudo.data(), 1, conteudo.size(), arquivo) == conteudo.size();
     const int erroEscrita = errno;
     const bool fechado = std::fclose(arquivo) == 0;
     if (!escrito || !fechado)
-        throw EFileError(
-            "Não foi possível gravar o arquivo \"" + caminho + "\". " + std::strerror(escrito ? errno : erroEscrita));
+        throw falha(escrito ? errno : erroEscrita);
 }
 
 } // namespace

@@ -6,7 +6,8 @@
 // The message log: the proxy's before-call and after-call hooks write each request and reply to a file next
 // to the executable, named with the minute of the call ("farma_pop_env_ddmmyyyy_hhmmnn.xml" and
 // "farma_pop_resp_..."); a file of the same name is overwritten. A file that cannot be written fails the
-// call with EFileError.
+// hook with EFileError, whose message (in Portuguese) names the file and why; the transport then goes on
+// with the call and keeps the message as a notice for the operator.
 class TWebServiceEvents
 {
 public:

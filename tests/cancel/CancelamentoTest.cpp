@@ -67,6 +67,7 @@ class TServicoRoteirizado : public IServicoEstorno
 {
 public:
     std::function<std::unique_ptr<ConfirmacaoEstornoDTO>()> Responder;
+    std::vector<std::string> Avisos; // what the port reports after each call
     std::vector<std::tuple<std::string, std::string, std::vector<std::pair<std::string, double>>, int>> Enviados;
     int UsuarioCredenciais = 0;
 
@@ -109,6 +110,7 @@ public:
             {
                 return S.Estornar(e);
             }
+            std::vector<std::string> Avisos() const override { return S.Avisos; }
         };
         return std::make_unique<TPorta>(*this);
     }
@@ -488,6 +490,35 @@ TEST_F(Cancelamento, EachSendLeavesItsOutcomeAsTheLastResult)
         EXPECT_EQ(Campo("AUTORIZACAO"), "1234567");
         EXPECT_EQ(Linhas().size(), 2u);
     }
+}
+
+// A message log that could not be written is told after the outcome, whatever it was, only when it happened.
+TEST_F(Cancelamento, TheCallsNoticesFollowTheOutcomeShownAfterTheSend)
+{
+    Digitar("USUARIO_ID", "10");
+    Digitar("AUTORIZACAO", "1234567");
+    Servico.Avisos = {"Não foi possível gravar o log de mensagens \"a.xml\": disco cheio.", "Outro aviso."};
+    const std::function<std::unique_ptr<ConfirmacaoEstornoDTO>()> respostas[] = {
+        [] {
+            return Retorno("00E", "", {{Metformina, 120, ""}});
+        },
+        []() -> std::unique_ptr<ConfirmacaoEstornoDTO> { throw Exception("Sem conexão."); },
+    };
+    for (const auto& responder : respostas) {
+        Servico.Responder = responder;
+        const std::optional<TDesfechoEnvio> desfecho = Documento.Enviar(Direto);
+        ASSERT_TRUE(desfecho);
+        EXPECT_EQ(desfecho->Avisos, Servico.Avisos);
+        EXPECT_EQ(MensagemComAvisos(*desfecho),
+            desfecho->Mensagem
+                + "\r\n\r\nNão foi possível gravar o log de mensagens \"a.xml\": disco cheio.\r\n"
+                  "Outro aviso.");
+        // They belong to that send, not to the result shown again later.
+        EXPECT_TRUE(Documento.UltimoDesfecho(false)->Avisos.empty());
+    }
+    TDesfechoEnvio semMensagem;
+    semMensagem.Avisos = {"Só o aviso."};
+    EXPECT_EQ(MensagemComAvisos(semMensagem), "Só o aviso.");
 }
 
 TEST_F(Cancelamento, ARepliesOutcomeIsShownProductByProduct)

@@ -8,8 +8,6 @@
 #include "support/PastaTemporaria.h"
 #include "support/ServidorHttpsTeste.h"
 
-#include <cerrno>
-#include <cstring>
 #include <ctime>
 #include <filesystem>
 #include <gmock/gmock.h>
@@ -205,25 +203,54 @@ TEST_F(MensagemLogEnvio, ACallWithoutReplyWritesNoReplyFile)
     EXPECT_EQ(Arquivos(), (std::set<std::string> {"farma_pop_env_" + Carimbo + ".xml"}));
 }
 
-TEST_F(MensagemLogEnvio, AnUnwritableFolderAbandonsTheCallWithTheFileError)
+// The notice the operator reads for a file of the log that could not be written.
+std::string Aviso(const std::string& caminho, const std::string& motivo)
 {
-    const std::string pasta = Pasta.Caminho() + "nao-existe/";
-    DefinirPastaExecutavel(pasta);
-    try {
-        Transporte.Enviar("executarEstorno", "\"\"", "<e/>");
-        FAIL() << "no error";
-    } catch (const EFileError& e) {
-        EXPECT_THAT(e.what(),
-            ::testing::StartsWith(
-                "Não foi possível criar o arquivo \"" + pasta + "farma_pop_env_" + Carimbo + ".xml\""));
-        EXPECT_THAT(e.what(), ::testing::HasSubstr(std::strerror(ENOENT)));
-    }
-    EXPECT_EQ(Servidor.QuantidadeRequisicoes(), 0u);
+    return "Não foi possível gravar o log de mensagens \"" + caminho + "\": " + motivo + ".";
+}
 
-    // The reply's file failing discards the reply.
-    Transporte.AntesEnviar = nullptr;
-    EXPECT_THROW(Transporte.Enviar("executarEstorno", "\"\"", "<e/>"), EFileError);
-    EXPECT_EQ(Servidor.QuantidadeRequisicoes(), 1u);
+// Tests run as root, whom a folder's permissions do not stop; what stops the operator is made here with a folder
+// whose parent is a regular file (the folder cannot exist), a folder in the file's place (the file cannot be
+// opened, as when another program holds it) and a link to /dev/full (a full disk).
+void TomarNome(const std::string& caminho, bool discoCheio)
+{
+    if (discoCheio)
+        std::filesystem::create_symlink("/dev/full", caminho);
+    else
+        std::filesystem::create_directory(caminho);
+}
+
+// A file of the log that cannot be written never hides the reply: the call goes on, and its notices say which
+// file and why, in the operator's words.
+TEST_F(MensagemLogEnvio, AFileThatCannotBeWrittenBecomesANoticeAndTheCallGoesOn)
+{
+    const std::string env = "farma_pop_env_" + Carimbo + ".xml";
+    const std::string resp = "farma_pop_resp_" + Carimbo + ".xml";
+    const std::string pasta = Pasta.Caminho();
+    Pasta.Escrever("arquivo", "");
+    const std::string semPasta = pasta + "arquivo/";
+    TomarNome(pasta + env, false);
+    TomarNome(pasta + resp, true);
+    struct Caso
+    {
+        const char* Nome;
+        std::string Pasta;
+        std::vector<std::string> Avisos;
+    };
+    const Caso casos[] = {
+        {"a folder that cannot exist", semPasta,
+            {Aviso(semPasta + env, "a pasta não existe"), Aviso(semPasta + resp, "a pasta não existe")}},
+        {"the request's name taken, the disk full for the reply", pasta,
+            {Aviso(pasta + env, "existe uma pasta com o nome do arquivo"), Aviso(pasta + resp, "disco cheio")}},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.Nome);
+        DefinirPastaExecutavel(c.Pasta);
+        Servidor.ResponderProxima(TRespostaTeste::Xml("<r>ok</r>"));
+        EXPECT_EQ(Transporte.Enviar("executarEstorno", "\"\"", "<e/>"), "<r>ok</r>");
+        EXPECT_EQ(Transporte.Avisos(), c.Avisos);
+    }
+    EXPECT_EQ(Servidor.QuantidadeRequisicoes(), 2u);
 }
 
 // The whole road: the ini switch, read when the proxy is made, decides whether a send leaves its two files.
@@ -325,6 +352,24 @@ TEST_F(MensagemLogServico, TheRequestFileHoldsTheSentRequestInWindows1252Without
         "<?xml version=\"1.0\"?>\r\n<soapenv:Envelope "
         "xmlns:soapenv=\"http://schemas.xmlsoap.org/soap/envelope/\"><soapenv:Body>\r\n<r><x>01E</x></r>"
         "</soapenv:Body></soapenv:Envelope>\r\n");
+}
+
+TEST_F(MensagemLogServico, ThePortReportsTheFilesItCouldNotWriteBesideTheDecodedReply)
+{
+    EscreverSistemaIni("[FilialMatriz]\r\nusa_fislogica=1\r\nCodLogica=1\r\n[log]\r\nfarmpop=1\r\n");
+    const std::string env = Pasta->Caminho() + "farma_pop_env_" + Carimbo + ".xml";
+    const std::string resp = Pasta->Caminho() + "farma_pop_resp_" + Carimbo + ".xml";
+    TomarNome(env, false);
+    TomarNome(resp, true);
+    const auto porta = ObterServicoSolicitacao();
+    EstornoDTO estorno;
+    const auto retorno = porta->executarEstorno(estorno, *MontarUsuarioFarmacia(1));
+    ASSERT_TRUE(retorno);
+    EXPECT_EQ(porta->Avisos(),
+        (std::vector<std::string> {Aviso(env, "existe uma pasta com o nome do arquivo"), Aviso(resp, "disco cheio")}));
+    EXPECT_EQ(Servidor.QuantidadeRequisicoes(), 1u);
+    std::filesystem::remove(env);
+    std::filesystem::remove(resp);
 }
 
 TEST_F(MensagemLogServico, AFaultIsLoggedLikeAnyReplyAndEndsTheCallWithItsFaultString)

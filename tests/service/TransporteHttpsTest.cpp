@@ -1,11 +1,14 @@
 #include "service/TTransporteHttps.h"
 
+#include "service/BibliotecaCurl.h"
+
 #include "support/LocalidadeTeste.h"
 #include "support/PastaTemporaria.h"
 #include "support/ServidorHttpsTeste.h"
 
 #include <arpa/inet.h>
 #include <atomic>
+#include <cstdarg>
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 #include <netinet/in.h>
@@ -26,6 +29,10 @@ namespace {
 
 const std::string Caminho = "/farmaciapopular/services/ServicoSolicitacaoWS";
 const std::string Envelope = "<?xml version=\"1.0\"?>\r\n<SOAP-ENV:Envelope>ação</SOAP-ENV:Envelope>";
+// Ends the failure of a call whose request had gone out in full.
+const std::string TalvezProcessado
+    = "\r\n\r\nA requisição chegou a ser enviada por completo: o serviço pode ter processado o cancelamento. "
+      "Verifique a situação da autorização junto ao serviço antes de enviar novamente.";
 
 class TransporteHttps : public ::testing::Test
 {
@@ -186,7 +193,8 @@ private:
 };
 
 // What the operator reads when no reply came: a Portuguese text for the failures met at the counter,
-// libcurl's own text for anything else, always followed by the address and the action.
+// libcurl's own text for anything else, always followed by the address and the action; when the whole request
+// had gone out, by the warning that the service may have carried it out.
 TEST_F(TransporteHttps, TransportFailuresReadInPortugueseWithTheUrlAndTheSoapAction)
 {
     int portaFechada = 0;
@@ -206,6 +214,7 @@ TEST_F(TransporteHttps, TransportFailuresReadInPortugueseWithTheUrlAndTheSoapAct
         std::string Proxy; // https_proxy for the call
         std::function<void()> Preparar;
         std::string Texto;
+        bool Enviada = false; // the whole request went out before the failure
     };
     const Caso casos[] = {
         {"closed port", local + std::to_string(portaFechada) + Caminho, "", nullptr,
@@ -219,10 +228,17 @@ TEST_F(TransporteHttps, TransportFailuresReadInPortugueseWithTheUrlAndTheSoapAct
                 Servidor.ResponderProxima(lenta);
                 Transporte.TempoTotalMs = 300;
             },
-            "O servidor não respondeu dentro do tempo limite"},
+            "O servidor não respondeu dentro do tempo limite", true},
         {"connection dropped without a reply", Servidor.Url(Caminho), "",
             [&] { Servidor.ResponderProxima(TRespostaTeste::Derrubar()); },
-            "O servidor encerrou a conexão sem enviar resposta"},
+            "O servidor encerrou a conexão sem enviar resposta", true},
+        {"reply cut short", Servidor.Url(Caminho), "",
+            [&] {
+                TRespostaTeste cortada = TRespostaTeste::Xml("<resposta>" + std::string(4000, 'r') + "</resposta>");
+                cortada.CortarResposta = true;
+                Servidor.ResponderProxima(cortada);
+            },
+            "A conexão com o servidor foi interrompida", true},
         {"plain HTTP behind an https address", local + std::to_string(semTls.Porta()) + Caminho, "", nullptr,
             "Falha ao estabelecer a conexão segura (TLS) com o servidor"},
         {"proxy not found", "https://servico.invalid:9443" + Caminho, "http://proxy.invalid:3128", nullptr,
@@ -246,11 +262,12 @@ TEST_F(TransporteHttps, TransportFailuresReadInPortugueseWithTheUrlAndTheSoapAct
             Transporte.Enviar("executarEstorno", "", Envelope);
             ADD_FAILURE() << "no failure";
         } catch (const ESOAPHTTPException& e) {
-            EXPECT_EQ(std::string(e.what()), c.Texto + " - URL:" + c.Url + " - SOAPAction:\"\"");
+            EXPECT_EQ(std::string(e.what()),
+                c.Texto + " - URL:" + c.Url + " - SOAPAction:\"\"" + (c.Enviada ? TalvezProcessado : ""));
             EXPECT_EQ(e.StatusCode(), 0);
         }
     }
-    EXPECT_EQ(Servidor.QuantidadeRequisicoes(), 2u);
+    EXPECT_EQ(Servidor.QuantidadeRequisicoes(), 3u);
 }
 
 TEST_F(TransporteHttps, AReplyBeyondTheSizeLimitIsRefused)
@@ -260,7 +277,8 @@ TEST_F(TransporteHttps, AReplyBeyondTheSizeLimitIsRefused)
     EXPECT_EQ(FalhaDe(), std::nullopt);
     Servidor.ResponderProxima(TRespostaTeste::Xml(std::string(1001, 'a')));
     EXPECT_EQ(FalhaDe(),
-        "A resposta do serviço excede o limite de 1000 bytes - URL:" + Transporte.URL + " - SOAPAction:\"\"");
+        "A resposta do serviço excede o limite de 1000 bytes - URL:" + Transporte.URL + " - SOAPAction:\"\""
+            + TalvezProcessado);
 }
 
 TEST(TransporteHttpsCertificado, AcceptsAnyServerCertificateByDefault)
@@ -347,15 +365,140 @@ TEST_F(TransporteHttps, HooksSeeTheRequestBeforeAndTheReplyAfterTheCall)
     EXPECT_EQ(vistos.size(), 2u);
     EXPECT_THAT(vistos, ::testing::Each(StartsWith("antes ")));
 
-    // A failing before-call hook stops the request; a failing after-call hook discards the reply.
+    // A file a hook could not write costs nothing but a notice: the request goes, the reply comes back.
     Servidor.LimparRequisicoes();
-    Transporte.AntesEnviar = [](const std::string&, std::string&) { throw EFileError("sem disco"); };
-    EXPECT_THROW(Transporte.Enviar("executarEstorno", "\"\"", Envelope), EFileError);
-    EXPECT_EQ(Servidor.QuantidadeRequisicoes(), 0u);
+    Transporte.AntesEnviar = [](const std::string&, std::string&) { throw EFileError("sem disco para o envio"); };
+    Transporte.AposReceber
+        = [](const std::string&, const std::string&) { throw EFileError("sem disco para a resposta"); };
+    Servidor.ResponderProxima(TRespostaTeste::Xml("<r/>"));
+    EXPECT_EQ(Transporte.Enviar("executarEstorno", "\"\"", Envelope), "<r/>");
+    EXPECT_EQ(Transporte.Avisos(), (std::vector<std::string> {"sem disco para o envio", "sem disco para a resposta"}));
+    // They are the last call's: a failed call keeps its own, the next one starts clean.
+    Servidor.ResponderProxima(TRespostaTeste::Derrubar());
+    EXPECT_TRUE(FalhaDe());
+    EXPECT_EQ(Transporte.Avisos(), (std::vector<std::string> {"sem disco para o envio"}));
     Transporte.AntesEnviar = nullptr;
-    Transporte.AposReceber = [](const std::string&, const std::string&) { throw EFileError("sem disco"); };
-    EXPECT_THROW(Transporte.Enviar("executarEstorno", "\"\"", Envelope), EFileError);
-    EXPECT_EQ(Servidor.QuantidadeRequisicoes(), 1u);
+    Transporte.AposReceber = nullptr;
+    Transporte.Enviar("executarEstorno", "\"\"", Envelope);
+    EXPECT_TRUE(Transporte.Avisos().empty());
+    EXPECT_EQ(Servidor.QuantidadeRequisicoes(), 3u);
+
+    // Any other failure of a hook still stops the request, or discards the reply.
+    Transporte.AntesEnviar = [](const std::string&, std::string&) { throw Exception("abandonar"); };
+    EXPECT_THROW(Transporte.Enviar("executarEstorno", "\"\"", Envelope), Exception);
+    EXPECT_EQ(Servidor.QuantidadeRequisicoes(), 3u);
+    Transporte.AntesEnviar = nullptr;
+    Transporte.AposReceber = [](const std::string&, const std::string&) { throw Exception("descartar"); };
+    EXPECT_THROW(Transporte.Enviar("executarEstorno", "\"\"", Envelope), Exception);
+    EXPECT_EQ(Servidor.QuantidadeRequisicoes(), 4u);
+}
+
+// An old server (TLS 1.0 alone, ECDHE or DHE suites signed with MD5+SHA1) is reached while certificates go
+// unchecked, and refused by strict checks, which keep the TLS library's defaults; a current server still gets
+// the newest TLS.
+TEST(TransporteHttpsTls, AnOldServerIsReachedWhileChecksAreOffAndRefusedByStrictChecks)
+{
+    teste::TPastaTemporaria pasta;
+    for (const std::string suite : {"ECDHE-RSA-AES128-SHA", "DHE-RSA-AES128-SHA"}) {
+        SCOPED_TRACE(suite);
+        TServidorHttpsTeste antigo({.CifrasTls10 = suite + ":@SECLEVEL=0"});
+        antigo.DefinirRespostaPadrao(TRespostaTeste::Xml("<ok/>"));
+        pasta.Escrever("antigo.pem", antigo.CertificadoPem());
+        TTransporteHttps transporte;
+        transporte.URL = antigo.Url("/");
+        transporte.ArquivoCa.clear();
+        transporte.ChavePublicaFixada.clear();
+        EXPECT_EQ(transporte.Enviar("executarEstorno", "\"\"", "<x/>"), "<ok/>");
+        EXPECT_EQ(antigo.UltimaRequisicao().Tls, "TLSv1");
+
+        const std::pair<std::string, std::string> estritos[]
+            = {{pasta.Caminho() + "antigo.pem", ""}, {"", antigo.PinoChavePublica()}};
+        for (const auto& [ca, pino] : estritos) {
+            SCOPED_TRACE(ca + pino);
+            transporte.ArquivoCa = ca;
+            transporte.ChavePublicaFixada = pino;
+            try {
+                transporte.Enviar("executarEstorno", "\"\"", "<x/>");
+                ADD_FAILURE() << "no failure";
+            } catch (const ESOAPHTTPException& e) {
+                EXPECT_EQ(std::string(e.what()),
+                    "Falha ao estabelecer a conexão segura (TLS) com o servidor - URL:" + transporte.URL
+                        + " - SOAPAction:\"\"");
+            }
+        }
+        EXPECT_EQ(antigo.QuantidadeRequisicoes(), 1u);
+    }
+
+    TServidorHttpsTeste atual;
+    TTransporteHttps transporte;
+    transporte.URL = atual.Url("/");
+    transporte.ArquivoCa.clear();
+    transporte.ChavePublicaFixada.clear();
+    transporte.Enviar("executarEstorno", "\"\"", "<x/>");
+    EXPECT_EQ(atual.UltimaRequisicao().Tls, "TLSv1.3");
+}
+
+// A libcurl that refuses one option, as an older version or a TLS back end without the feature does; every
+// other option goes to libcurl itself.
+CURLoption OpcaoRecusada;
+CURLcode CodigoRecusa;
+CURLcode SetoptRecusando(CURL* curl, CURLoption opcao, ...)
+{
+    std::va_list argumentos;
+    va_start(argumentos, opcao);
+    CURLcode r = CodigoRecusa;
+    if (opcao != OpcaoRecusada) {
+        if (opcao < CURLOPTTYPE_OBJECTPOINT)
+            r = Curl().EasySetopt(curl, opcao, va_arg(argumentos, long));
+        else if (opcao < CURLOPTTYPE_OFF_T) // objects, texts and functions
+            r = Curl().EasySetopt(curl, opcao, va_arg(argumentos, void*));
+        else
+            r = Curl().EasySetopt(curl, opcao, va_arg(argumentos, curl_off_t));
+    }
+    va_end(argumentos);
+    return r;
+}
+
+TEST_F(TransporteHttps, AnOptionLibcurlRefusesStopsTheCallBeforeAnythingIsSent)
+{
+    TBibliotecaCurl biblioteca = Curl();
+    biblioteca.EasySetopt = SetoptRecusando;
+    Transporte.Biblioteca = &biblioteca;
+    struct Caso
+    {
+        CURLoption Opcao;
+        CURLcode Codigo;
+        std::string Ca, Pino;
+        std::string Finalidade;
+    };
+    const Caso casos[] = {
+        // libcurl before 7.85 does not know the option
+        {CURLOPT_PROTOCOLS_STR, CURLE_UNKNOWN_OPTION, "", "", "restrição aos protocolos HTTP e HTTPS"},
+        // a TLS back end without pinning
+        {CURLOPT_PINNEDPUBLICKEY, CURLE_NOT_BUILT_IN, "", Servidor.PinoChavePublica(),
+            "chave pública fixada do servidor"},
+        {CURLOPT_SSL_VERIFYPEER, CURLE_NOT_BUILT_IN, "/ca.pem", "", "verificação do certificado do servidor"},
+        {CURLOPT_SSLVERSION, CURLE_NOT_BUILT_IN, "", "", "versões do TLS aceitas"},
+        {CURLOPT_SSL_CIPHER_LIST, CURLE_NOT_BUILT_IN, "", "", "cifras do TLS aceitas"},
+        {CURLOPT_TIMEOUT_MS, CURLE_BAD_FUNCTION_ARGUMENT, "", "", "tempo limite da chamada"},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.Finalidade);
+        OpcaoRecusada = c.Opcao;
+        CodigoRecusa = c.Codigo;
+        Transporte.ArquivoCa = c.Ca;
+        Transporte.ChavePublicaFixada = c.Pino;
+        EXPECT_EQ(FalhaDe(),
+            "A biblioteca libcurl recusou a configuração de " + c.Finalidade + " (" + Curl().EasyStrerror(c.Codigo)
+                + "); nada foi enviado - URL:" + Transporte.URL + " - SOAPAction:\"\"");
+    }
+    EXPECT_EQ(Servidor.QuantidadeConexoes(), 0u);
+
+    // The same table, refusing nothing, sends.
+    OpcaoRecusada = CURLOPT_LASTENTRY;
+    Transporte.ArquivoCa.clear();
+    Transporte.ChavePublicaFixada.clear();
+    EXPECT_EQ(FalhaDe(), std::nullopt);
 }
 
 TEST(TransporteHttpsEndereco, AWsdlLocationGivesTheServiceAddress)

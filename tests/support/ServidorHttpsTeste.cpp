@@ -255,7 +255,8 @@ void TServidorHttpsTeste::Iniciar(int porta, const TOpcoesServidorHttps& opcoes)
     // A client that goes away while we write must not end the process.
     std::signal(SIGPIPE, SIG_IGN);
 
-    std::unique_ptr<EVP_PKEY, TLiberarChave> chave(EVP_EC_gen("P-256"));
+    const bool antigo = !opcoes.CifrasTls10.empty();
+    std::unique_ptr<EVP_PKEY, TLiberarChave> chave(antigo ? EVP_RSA_gen(2048) : EVP_EC_gen("P-256"));
     if (!chave)
         FalharOpenSsl("key");
     std::unique_ptr<X509, TLiberarCertificado> certificado(X509_new());
@@ -302,6 +303,12 @@ void TServidorHttpsTeste::Iniciar(int porta, const TOpcoesServidorHttps& opcoes)
     if (SSL_CTX_use_certificate(FEstado->Contexto, certificado.get()) != 1
         || SSL_CTX_use_PrivateKey(FEstado->Contexto, chave.get()) != 1)
         FalharOpenSsl("certificate");
+    if (antigo
+        && (SSL_CTX_set_min_proto_version(FEstado->Contexto, TLS1_VERSION) != 1
+            || SSL_CTX_set_max_proto_version(FEstado->Contexto, TLS1_VERSION) != 1
+            || SSL_CTX_set_cipher_list(FEstado->Contexto, opcoes.CifrasTls10.c_str()) != 1
+            || SSL_CTX_set_dh_auto(FEstado->Contexto, 1) != 1))
+        FalharOpenSsl("TLS 1.0 with " + opcoes.CifrasTls10);
 
     if (pipe(FPipeParada) != 0)
         FalharSistema("pipe");
@@ -481,6 +488,7 @@ void TServidorHttpsTeste::Atender(int socket)
 
     TLeitor leitor(ssl.get());
     TRequisicaoRecebida requisicao;
+    requisicao.Tls = SSL_get_version(ssl.get());
     std::string cabecalho;
     if (!leitor.LerCabecalho(cabecalho)) {
         terminar();
@@ -555,6 +563,10 @@ void TServidorHttpsTeste::Atender(int socket)
     for (const auto& [n, v] : resposta.CabecalhosExtras)
         texto += n + ": " + v + "\r\n";
     texto += "\r\n" + resposta.Corpo;
+    if (resposta.CortarResposta) {
+        texto.resize(texto.size() - (resposta.Corpo.size() + 1) / 2);
+        fecharLimpo = false;
+    }
     if (!EscreverTudo(ssl.get(), texto))
         fecharLimpo = false;
     terminar();

@@ -23,6 +23,7 @@ struct TRequisicaoRecebida
     std::string Versao; // "HTTP/1.1"
     std::vector<std::pair<std::string, std::string>> Cabecalhos; // in order, names as sent
     std::string Corpo;
+    std::string Tls; // the protocol version the connection agreed ("TLSv1.3")
 
     // Value of the first header of that name (letter case ignored), "" when absent.
     std::string Cabecalho(const std::string& nome) const;
@@ -39,17 +40,21 @@ struct TRespostaTeste
     std::vector<std::pair<std::string, std::string>> CabecalhosExtras;
     std::chrono::milliseconds Atraso {0}; // waited after the request was read, before answering
     bool DerrubarConexao = false; // close the connection without any answer
+    bool CortarResposta = false; // close it after the headers and half the body
 
     static TRespostaTeste Xml(std::string corpo, int status = 200, std::string razao = "OK");
     static TRespostaTeste Derrubar();
 };
 
-// Certificate the server presents.
+// Certificate the server presents, and its TLS.
 struct TOpcoesServidorHttps
 {
     // Subject name; an IPv4 address goes into the alternative names as an IP, anything else as a DNS name.
     std::string NomeCertificado = "127.0.0.1";
     bool CertificadoVencido = false; // valid until yesterday
+    // Non-empty: an old server, that speaks TLS 1.0 alone, with an RSA key and these suites only (OpenSSL's
+    // cipher string; OpenSSL offers the old ones only with "@SECLEVEL=0" in it).
+    std::string CifrasTls10 {};
 };
 
 // An HTTPS server for tests and for the simulated service of the demo: listens on 127.0.0.1 only, on a free

@@ -4,10 +4,12 @@
 
 #include "BuildSettings.h"
 #include "cancel/UProgresso.h"
+#include "service/TWebServiceEvents.h"
 #include "support/Captura.h"
 #include "support/Fixtures.h"
 #include "support/ServidorHttpsTeste.h"
 #include "ui/UMensagemGenerica3.h"
+#include "util/TAoSair.h"
 
 #include <QDir>
 #include <QLabel>
@@ -420,6 +422,30 @@ TEST_F(EnvioCancelamento, WithTheLogSwitchedOnTheCallWritesTheRequestAndTheReply
     ASSERT_EQ(arquivos.size(), 2u);
     EXPECT_THAT(arquivos["farma_pop_env_"], HasSubstr(">1234567</nuAutorizacao>"));
     EXPECT_THAT(arquivos["farma_pop_resp_"], StartsWith(resposta));
+}
+
+// Files of the log that cannot be written (here a folder in the request's place and the reply's on a full disk,
+// which stop even root) never turn an answered call into a failure: the reply is shown, and then why the log
+// is missing.
+TEST_F(EnvioCancelamento, AMessageLogThatCannotBeWrittenIsToldAfterTheReply)
+{
+    EscreverSistemaIni("[FilialMatriz]\r\nusa_fislogica=1\r\nCodLogica=1\r\n[log]\r\nfarmpop=1\r\n");
+    const auto relogio = TWebServiceEvents::Relogio;
+    TWebServiceEvents::Relogio = [] { return std::time_t(1'800'000'000); };
+    const TAoSair restaurar([&] { TWebServiceEvents::Relogio = relogio; });
+    const std::string env = Pasta->Caminho() + "farma_pop_env_" + TWebServiceEvents::CarimboHorario() + ".xml";
+    const std::string resp = Pasta->Caminho() + "farma_pop_resp_" + TWebServiceEvents::CarimboHorario() + ".xml";
+    std::filesystem::create_directory(env);
+    std::filesystem::create_symlink("/dev/full", resp);
+    MontarCancelamento();
+    Servidor->ResponderProxima(TRespostaTeste::Xml(RespostaEstorno("00E", "", {{Metformina, "120", ""}})));
+    const TDialogoVisto visto = Enviar();
+    EXPECT_EQ(visto.Titulo, "Cancelamento processado com sucesso");
+    EXPECT_EQ(visto.Mensagem,
+        "Barras: " + std::string(Metformina) + " - Cancelado: 120\r\n\r\nNão foi possível gravar o log de mensagens \""
+            + env + "\": existe uma pasta com o nome do arquivo.\r\nNão foi possível gravar o log de mensagens \""
+            + resp + "\": disco cheio.");
+    EXPECT_EQ(Servidor->QuantidadeRequisicoes(), 1u);
 }
 
 } // namespace
