@@ -11,12 +11,24 @@ set(KYM_HTTP_CONNECT_TIMEOUT_S "30" CACHE STRING "Seconds allowed to connect to 
 set(KYM_HTTP_TOTAL_TIMEOUT_S "120" CACHE STRING "Seconds allowed for a whole service call")
 set(KYM_TLS_CA_FILE "" CACHE STRING "CA bundle for strict certificate checks of the service (empty: checks off, old TLS accepted)")
 if(WIN32)
-    set(KYM_CURL_DEFAULT "libcurl-4.dll") # MSYS2's name; vcpkg's is libcurl.dll
+    # The name libcurl's own (autotools) build gives its DLL under mingw-w64; a CMake build of it names it libcurl.dll.
+    set(KYM_CURL_DEFAULT "libcurl-4.dll")
+    # The copy shipped beside the program, by its full path: never one the loader would find elsewhere (a bare name
+    # searches the current folder and PATH, where a planted DLL would be loaded).
+    set(KYM_CURL_PASTA_DEFAULT ON)
 else()
     set(KYM_CURL_DEFAULT "libcurl.so.4")
+    set(KYM_CURL_PASTA_DEFAULT OFF)
 endif()
 set(KYM_CURL_LIBRARY "${KYM_CURL_DEFAULT}" CACHE STRING
-    "libcurl as the system loads it on the first service call (the name of its shared library)")
+    "libcurl, loaded on the first service call: the name of its shared library, or a full path")
+set(KYM_CURL_NA_PASTA_EXECUTAVEL ${KYM_CURL_PASTA_DEFAULT} CACHE BOOL
+    "Load a KYM_CURL_LIBRARY without a folder from the executable's folder (OFF: the system loader's search)")
+if(KYM_CURL_NA_PASTA_EXECUTAVEL)
+    set(KYM_CURL_NA_PASTA_EXECUTAVEL_CPP true)
+else()
+    set(KYM_CURL_NA_PASTA_EXECUTAVEL_CPP false)
+endif()
 set(KYM_TLS_PINNED_PUBKEY "" CACHE STRING "Pinned public key (sha256//... or a PEM file) of the service (empty: none)")
 
 foreach(hex KYM_AES_KEY_HEX KYM_AES_IV_HEX)
@@ -34,4 +46,4 @@ endif()
 include(${CMAKE_CURRENT_LIST_DIR}/HostsServico.cmake)
 
 set(KYM_GENERATED_DIR ${CMAKE_BINARY_DIR}/generated)
-configure_file(${CMAKE_SOURCE_DIR}/cmake/BuildSettings.h.in ${KYM_GENERATED_DIR}/BuildSettings.h @ONLY)
+configure_file(${CMAKE_CURRENT_LIST_DIR}/BuildSettings.h.in ${KYM_GENERATED_DIR}/BuildSettings.h @ONLY)

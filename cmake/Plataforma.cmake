@@ -12,6 +12,7 @@ endif()
 set(KYM_FONTES_PLATAFORMA
     data/EnderecoLocal${KYM_PLATAFORMA}.cpp # this machine's own address
     data/PastaExecutavel${KYM_PLATAFORMA}.cpp # the running executable's folder
+    service/ProxySistema${KYM_PLATAFORMA}.cpp # the proxy of the user's settings
     util/BibliotecaDinamica${KYM_PLATAFORMA}.cpp # shared libraries loaded on first use
     util/Arquivo${KYM_PLATAFORMA}.cpp # files opened by UTF-8 path
     util/HoraLocal${KYM_PLATAFORMA}.cpp # local time
@@ -21,7 +22,7 @@ set(KYM_BIBLIOTECAS_PLATAFORMA)
 set(KYM_DEFINICOES_PLATAFORMA)
 if(WIN32)
     list(APPEND KYM_FONTES_PLATAFORMA util/Utf16Windows.cpp)
-    list(APPEND KYM_BIBLIOTECAS_PLATAFORMA ws2_32)
+    list(APPEND KYM_BIBLIOTECAS_PLATAFORMA ws2_32 winhttp)
     # Windows 10 and later, as Qt 6; the wide (UTF-16) calls are named explicitly.
     list(APPEND KYM_DEFINICOES_PLATAFORMA _WIN32_WINNT=0x0A00 WIN32_LEAN_AND_MEAN NOMINMAX)
 else()

@@ -8,7 +8,7 @@ set -euo pipefail
 ROOT=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 BUILD_DIR="$ROOT/build-windows"
 
-PACKAGES=(cmake make g++-mingw-w64-x86-64 wine wine64 libgtest-dev locales)
+PACKAGES=(cmake make g++-mingw-w64-x86-64 wine wine64 libgtest-dev libcurl4-openssl-dev libssl-dev locales)
 missing=()
 for p in "${PACKAGES[@]}"; do
     dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
@@ -40,8 +40,10 @@ done
 
 LC_ALL=en_US.UTF-8 wineboot -i >"$WORK/wineboot.log" 2>&1 || { cat "$WORK/wineboot.log"; exit 1; }
 PASTA="$WINEPREFIX/drive_c/Farmácia Popular"
-mkdir -p "$PASTA"
+mkdir -p "$PASTA/bibliotecas"
 cp "$BUILD_DIR/testes-windows.exe" "$PASTA/"
+# In a folder of their own: the loading tests need one the system does not search.
+cp "$BUILD_DIR/teste-biblioteca.dll" "$BUILD_DIR/teste-dependencia.dll" "$PASTA/bibliotecas/"
 
 # The address the Linux resolver gives this machine's name, for the Windows look-up to match.
 ENDERECO=$(getent ahostsv4 "$(hostname)" 2>/dev/null | awk 'NR == 1 { print $1 }' || true)

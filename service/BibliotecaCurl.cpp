@@ -1,6 +1,7 @@
 #include "service/BibliotecaCurl.h"
 
 #include "BuildSettings.h"
+#include "data/PastaExecutavel.h"
 #include "util/BibliotecaDinamica.h"
 #include "util/Excecoes.h"
 
@@ -8,9 +9,19 @@
 
 namespace {
 
+// A name without a folder is taken from the executable's folder when the build says so (Windows: the copy shipped
+// beside the program, never one the loader would find elsewhere); otherwise the system loader looks it up.
+std::string CaminhoCurl()
+{
+    const std::string nome = BuildSettings::CurlLibrary;
+    if (!BuildSettings::CurlNaPastaExecutavel || nome.find_first_of("/\\") != std::string::npos)
+        return nome;
+    return PastaExecutavel() + nome;
+}
+
 TBibliotecaCurl Carregar()
 {
-    static const TBibliotecaDinamica biblioteca(BuildSettings::CurlLibrary);
+    static const TBibliotecaDinamica biblioteca(CaminhoCurl());
     const TBibliotecaCurl curl {
         biblioteca.Funcao<decltype(&curl_easy_init)>("curl_easy_init"),
         biblioteca.Funcao<decltype(&curl_easy_setopt)>("curl_easy_setopt"),

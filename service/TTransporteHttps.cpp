@@ -3,9 +3,9 @@
 #include "BuildSettings.h"
 #include "service/BibliotecaCurl.h"
 #include "service/FalhaTransporte.h"
+#include "service/ProxySistema.h"
 #include "util/Texto.h"
 
-#include <cstdlib>
 #include <memory>
 
 namespace {
@@ -62,14 +62,14 @@ std::string ValorSoapAction(const std::string& soapAction)
     return '"' + soapAction + '"';
 }
 
-// Loopback never goes through a network proxy, whatever the environment says.
-std::string SemProxy()
+// Loopback never goes through a network proxy, whatever the settings say. libcurl takes "*" (every host direct)
+// only as the whole list.
+std::string SemProxy(const std::string& excecoes)
 {
-    std::string lista = "127.0.0.1,localhost,::1";
-    for (const char* nome : {"no_proxy", "NO_PROXY"})
-        if (const char* v = std::getenv(nome); v && *v)
-            return std::string(v) + "," + lista;
-    return lista;
+    const std::string loopback = "127.0.0.1,localhost,::1";
+    if (excecoes == "*")
+        return excecoes;
+    return excecoes.empty() ? loopback : excecoes + "," + loopback;
 }
 
 bool ConteudoInvalido(const std::string& contentType)
@@ -157,11 +157,14 @@ std::string TTransporteHttps::Enviar(
     TRecepcao recepcao;
     recepcao.Limite = TamanhoMaximoResposta;
     char erro[CURL_ERROR_SIZE] = "";
-    const std::string semProxy = SemProxy();
+    const TProxySistema proxy = ProxySistema(url);
+    const std::string semProxy = SemProxy(proxy.Excecoes);
     definir(CURLOPT_ERRORBUFFER, erro, "mensagens de erro");
     definir(CURLOPT_URL, url.c_str(), "endereço do serviço");
     // A table row could hold any scheme; only HTTP(S) is ever spoken.
     definir(CURLOPT_PROTOCOLS_STR, "http,https", "restrição aos protocolos HTTP e HTTPS");
+    // The system's proxy alone: an empty one keeps libcurl from looking for one in the environment itself.
+    definir(CURLOPT_PROXY, proxy.Endereco.c_str(), "proxy do sistema");
     definir(CURLOPT_NOPROXY, semProxy.c_str(), "endereços sem proxy");
     definir(CURLOPT_HTTP_VERSION, static_cast<long>(CURL_HTTP_VERSION_1_1), "versão do HTTP");
     definir(CURLOPT_POST, 1L, "método POST");

@@ -4,6 +4,7 @@
 
 #include "support/LocalidadeTeste.h"
 #include "support/PastaTemporaria.h"
+#include "support/ProxyConnect.h"
 #include "support/ServidorHttpsTeste.h"
 
 #include <arpa/inet.h>
@@ -268,6 +269,52 @@ TEST_F(TransporteHttps, TransportFailuresReadInPortugueseWithTheUrlAndTheSoapAct
         }
     }
     EXPECT_EQ(Servidor.QuantidadeRequisicoes(), 3u);
+}
+
+// The system's proxy (here https_proxy) carries a call, tunnelled to the test server whatever host the address
+// names, except to the hosts of its bypass list and to loopback, which always go direct.
+TEST_F(TransporteHttps, GoesThroughTheSystemProxyExceptToItsBypassListAndToLoopback)
+{
+    teste::TProxyConnect proxy(Servidor.Porta());
+    const teste::TVariavelAmbiente https("https_proxy", proxy.Url()), httpsM("HTTPS_PROXY", "");
+    const teste::TVariavelAmbiente geral("all_proxy", ""), geralM("ALL_PROXY", ""), semExcecoesM("NO_PROXY", "");
+    Servidor.DefinirRespostaPadrao(TRespostaTeste::Xml("<ok/>"));
+    const std::string longe = "https://servico.farmacia.invalid:9443" + Caminho;
+    const std::string porta = std::to_string(Servidor.Porta());
+    const std::string naoEncontrado = "O nome do servidor não foi encontrado - URL:" + longe + " - SOAPAction:\"\"";
+    struct Caso
+    {
+        const char* Nome;
+        std::string Url;
+        std::string Excecoes; // no_proxy
+        std::string Tunel; // the proxy's target; empty: the call went direct
+        std::string Falha; // empty: the reply came
+    };
+    const Caso casos[] = {
+        {"a named host", longe, "", "servico.farmacia.invalid:9443", ""},
+        {"a named host not in the bypass list", longe, "outro.invalid,10.0.0.0/8", "servico.farmacia.invalid:9443", ""},
+        {"its domain in the bypass list", longe, "intranet,farmacia.invalid", "", naoEncontrado},
+        {"every host bypassed", longe, "*", "", naoEncontrado},
+        {"loopback", Servidor.Url(Caminho), "", "", ""},
+        {"loopback by name", "https://localhost:" + porta + Caminho, "", "", ""},
+        {"loopback with a bypass list of its own", Servidor.Url(Caminho), "farmacia.invalid", "", ""},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.Nome);
+        const teste::TVariavelAmbiente excecoes("no_proxy", c.Excecoes);
+        const std::size_t tuneis = proxy.Alvos().size();
+        const std::size_t requisicoes = Servidor.QuantidadeRequisicoes();
+        Transporte.URL = c.Url;
+        EXPECT_EQ(FalhaDe().value_or(""), c.Falha);
+        const std::vector<std::string> alvos = proxy.Alvos();
+        if (c.Tunel.empty()) {
+            EXPECT_EQ(alvos.size(), tuneis);
+        } else {
+            ASSERT_EQ(alvos.size(), tuneis + 1);
+            EXPECT_EQ(alvos.back(), c.Tunel);
+        }
+        EXPECT_EQ(Servidor.QuantidadeRequisicoes(), requisicoes + (c.Falha.empty() ? 1 : 0));
+    }
 }
 
 TEST_F(TransporteHttps, AReplyBeyondTheSizeLimitIsRefused)

@@ -6,6 +6,7 @@
 #include <stdexcept>
 #include <sys/socket.h>
 #include <unistd.h>
+#include <utility>
 
 namespace teste {
 
@@ -53,15 +54,21 @@ int TReleTcp::PortaLivre()
     return ntohs(a.sin_port);
 }
 
-TReleTcp::TReleTcp(int porta, int destino)
+TReleTcp::TReleTcp(int porta, int destino, TAbertura abertura)
     : FDestino(destino)
+    , FAbertura(std::move(abertura))
 {
     FEscuta = socket(AF_INET, SOCK_STREAM, 0);
     const int um = 1;
     setsockopt(FEscuta, SOL_SOCKET, SO_REUSEADDR, &um, sizeof um);
     sockaddr_in a = Loopback(porta);
-    if (bind(FEscuta, reinterpret_cast<sockaddr*>(&a), sizeof a) != 0 || listen(FEscuta, 16) != 0)
+    socklen_t tam = sizeof a;
+    if (bind(FEscuta, reinterpret_cast<sockaddr*>(&a), sizeof a) != 0 || listen(FEscuta, 16) != 0
+        || getsockname(FEscuta, reinterpret_cast<sockaddr*>(&a), &tam) != 0) {
+        close(FEscuta);
         throw std::runtime_error("relay: cannot listen");
+    }
+    FPorta = ntohs(a.sin_port);
     FAceitador = std::thread([this] { Aceitar(); });
 }
 
@@ -83,6 +90,10 @@ void TReleTcp::Aceitar()
         const int cliente = accept(FEscuta, nullptr, nullptr);
         if (cliente < 0)
             continue;
+        if (FAbertura && !FAbertura(cliente)) {
+            close(cliente);
+            continue;
+        }
         const int servidor = socket(AF_INET, SOCK_STREAM, 0);
         sockaddr_in d = Loopback(FDestino);
         if (connect(servidor, reinterpret_cast<sockaddr*>(&d), sizeof d) != 0) {

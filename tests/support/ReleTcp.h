@@ -1,6 +1,7 @@
 #pragma once
 
 #include <atomic>
+#include <functional>
 #include <thread>
 #include <vector>
 
@@ -11,10 +12,17 @@ namespace teste {
 class TReleTcp
 {
 public:
-    TReleTcp(int porta, int destino);
+    // Receives each accepted connection's socket, on the accepting thread, before anything is relayed: it may
+    // talk with the client first (a proxy's handshake); false closes the connection.
+    using TAbertura = std::function<bool(int cliente)>;
+
+    // `porta` 0: any free port.
+    TReleTcp(int porta, int destino, TAbertura abertura = {});
     ~TReleTcp();
     TReleTcp(const TReleTcp&) = delete;
     TReleTcp& operator=(const TReleTcp&) = delete;
+
+    int Porta() const { return FPorta; }
 
     // A port on which nothing listens at the moment of the call.
     static int PortaLivre();
@@ -22,7 +30,9 @@ public:
 private:
     void Aceitar();
     int FEscuta = -1;
+    int FPorta = 0;
     int FDestino;
+    TAbertura FAbertura;
     std::atomic<bool> FParar {false};
     std::thread FAceitador;
     std::vector<std::thread> FLigacoes;

@@ -1,11 +1,14 @@
 // The Windows files of the platform calls, on Windows (or Wine). scripts/windows.sh runs this program from
 // "C:\Farmácia Popular\" in a time zone other than UTC (TZ=BRT3), once per regional setting, naming that
-// setting in KYM_LOCALIDADE and the address the machine's own name resolves to in KYM_ENDERECO_ESPERADO.
+// setting in KYM_LOCALIDADE and the address the machine's own name resolves to in KYM_ENDERECO_ESPERADO, with
+// the two test libraries in "C:\Farmácia Popular\bibliotecas\".
 // The expected values are taken from other Windows calls or written out here, never from the files tested.
 
 #include "data/EnderecoLocal.h"
 #include "data/PastaExecutavel.h"
 #include "data/TIniFile.h"
+#include "service/ProxySistema.h"
+#include "service/TTransporteHttps.h"
 #include "service/TWebServiceEvents.h"
 #include "util/BibliotecaDinamica.h"
 #include "util/Excecoes.h"
@@ -19,6 +22,7 @@
 #include <optional>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include <windows.h>
 #include <winsock2.h>
@@ -206,7 +210,179 @@ TEST(TIniFile, ReadsTheSettingsNextToTheProgramAndInAFolderWithLettersOutsideThe
     }
 }
 
+// A value of the current user's registry, put back as it was (or deleted) when the test ends.
+class TValorRegistro
+{
+public:
+    TValorRegistro(const std::wstring& chave, const std::wstring& nome)
+        : FNome(nome)
+    {
+        RegCreateKeyExW(HKEY_CURRENT_USER, chave.c_str(), 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &FChave, nullptr);
+        DWORD tamanho = 0;
+        if (RegQueryValueExW(FChave, FNome.c_str(), nullptr, &FTipo, nullptr, &tamanho) == ERROR_SUCCESS) {
+            FAntes.emplace(tamanho, '\0');
+            RegQueryValueExW(FChave, FNome.c_str(), nullptr, &FTipo, reinterpret_cast<BYTE*>(FAntes->data()), &tamanho);
+        }
+    }
+    ~TValorRegistro()
+    {
+        if (FAntes)
+            Definir(FTipo, *FAntes);
+        else
+            RegDeleteValueW(FChave, FNome.c_str());
+        RegCloseKey(FChave);
+    }
+    TValorRegistro(const TValorRegistro&) = delete;
+    TValorRegistro& operator=(const TValorRegistro&) = delete;
+
+    void Definir(DWORD tipo, const std::string& bytes)
+    {
+        ASSERT_EQ(RegSetValueExW(FChave, FNome.c_str(), 0, tipo, reinterpret_cast<const BYTE*>(bytes.data()),
+                      static_cast<DWORD>(bytes.size())),
+            ERROR_SUCCESS);
+    }
+    void Definir(const std::wstring& texto)
+    {
+        Definir(
+            REG_SZ, std::string(reinterpret_cast<const char*>(texto.c_str()), (texto.size() + 1) * sizeof(wchar_t)));
+    }
+    void Definir(DWORD numero)
+    {
+        Definir(REG_DWORD, std::string(reinterpret_cast<const char*>(&numero), sizeof numero));
+    }
+
+private:
+    HKEY FChave = nullptr;
+    std::wstring FNome;
+    DWORD FTipo = REG_NONE;
+    std::optional<std::string> FAntes;
+};
+
+// The proxy part of the user's Internet settings, as the settings dialog leaves it.
+struct TConfiguracaoProxy
+{
+    bool Ligado; // "Use a proxy server"
+    std::string Servidor;
+    std::string Excecoes;
+    std::string Script; // automatic-configuration script's address
+};
+
+// Windows keeps these settings twice: as named values (those the dialog and group policies show) and in one binary
+// record of the connection, which is what WinHTTP reads (Wine reads only the record). Both are written.
+class TProxyDoUsuario
+{
+public:
+    void Definir(const TConfiguracaoProxy& c)
+    {
+        FLigado.Definir(c.Ligado ? 1 : 0);
+        FServidor.Definir(std::wstring(c.Servidor.begin(), c.Servidor.end()));
+        FExcecoes.Definir(std::wstring(c.Excecoes.begin(), c.Excecoes.end()));
+        FScript.Definir(std::wstring(c.Script.begin(), c.Script.end()));
+        // Version 0x46, a change counter, the kind of connection (1 direct, 2 proxy, 4 script), then each text
+        // preceded by its length, in the ANSI code page.
+        std::string registro;
+        const auto numero = [&](DWORD n) { registro.append(reinterpret_cast<const char*>(&n), sizeof n); };
+        const auto texto = [&](const std::string& t) {
+            numero(static_cast<DWORD>(t.size()));
+            registro += t;
+        };
+        numero(0x46);
+        numero(++FAlteracoes);
+        numero(1 | (c.Ligado ? 2 : 0) | (c.Script.empty() ? 0 : 4));
+        texto(c.Servidor);
+        texto(c.Excecoes);
+        texto(c.Script);
+        registro.append(32, '\0');
+        FRegistro.Definir(REG_BINARY, registro);
+    }
+
+private:
+    const std::wstring FPasta = L"Software\\Microsoft\\Windows\\CurrentVersion\\Internet Settings";
+    TValorRegistro FLigado {FPasta, L"ProxyEnable"};
+    TValorRegistro FServidor {FPasta, L"ProxyServer"};
+    TValorRegistro FExcecoes {FPasta, L"ProxyOverride"};
+    TValorRegistro FScript {FPasta, L"AutoConfigURL"};
+    TValorRegistro FRegistro {FPasta + L"\\Connections", L"DefaultConnectionSettings"};
+    DWORD FAlteracoes = 100;
+};
+
 } // namespace
+
+TEST(ProxySistema, IsTheProxyOfTheUsersInternetSettingsWithItsBypassList)
+{
+    struct Caso
+    {
+        const char* Nome;
+        TConfiguracaoProxy Configuracao;
+        std::string Url;
+        TProxySistema Esperado;
+    };
+    const std::string seguro = "https://203.0.113.10/servico";
+    const Caso casos[] = {
+        {"one server for all", {true, "proxy.farmacia:3128", "*.empresa.local;<local> 10.*", ""}, seguro,
+            {"proxy.farmacia:3128", "empresa.local,10.0.0.0/8"}},
+        {"per scheme, an https call", {true, "http=web:80;https=seguro:8443", "intranet", ""}, seguro,
+            {"seguro:8443", "intranet"}},
+        {"per scheme, an http call", {true, "http=web:80;https=seguro:8443", "", ""}, "http://203.0.113.10/",
+            {"web:80", ""}},
+        {"set but turned off", {false, "proxy.farmacia:3128", "intranet", ""}, seguro, {"", ""}},
+        {"a configuration script is not followed", {false, "", "", "http://wpad/proxy.pac"}, seguro, {"", ""}},
+    };
+    TProxyDoUsuario usuario;
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.Nome);
+        usuario.Definir(c.Configuracao);
+        const TProxySistema proxy = ProxySistema(c.Url);
+        EXPECT_EQ(proxy.Endereco, c.Esperado.Endereco);
+        EXPECT_EQ(proxy.Excecoes, c.Esperado.Excecoes);
+    }
+}
+
+TEST(BibliotecaDinamica, AFullPathLoadsTheLibraryWithWhatItNeedsFromItsOwnFolder)
+{
+    const std::wstring biblioteca = PastaDoProgramaW + L"bibliotecas\\teste-biblioteca.dll";
+    // The system's usual search, even from a full path, does not look in the library's own folder.
+    ASSERT_EQ(LoadLibraryW(biblioteca.c_str()), nullptr) << "teste-dependencia.dll was found elsewhere";
+    const TBibliotecaDinamica carregada(PastaDoPrograma + "bibliotecas\\teste-biblioteca.dll");
+    EXPECT_EQ(carregada.Funcao<int (*)()>("Valor")(), 42);
+}
+
+// A DLL of libcurl's name in the current folder and on PATH, as a planted one would be, is never loaded: the call
+// fails as any transport failure, naming libcurl's full path in the program's folder.
+TEST(TransporteHttps, LoadsLibcurlFromTheProgramsFolderOnlyAndFailsTheCallNamingItsFullPath)
+{
+    CriarSubpasta();
+    const std::wstring plantada = SubpastaW + L"libcurl-4.dll";
+    ASSERT_TRUE(CopyFileW((PastaDoProgramaW + L"bibliotecas\\teste-dependencia.dll").c_str(), plantada.c_str(), FALSE));
+    std::wstring pastaAtual(MAX_PATH, L'\0');
+    pastaAtual.resize(GetCurrentDirectoryW(MAX_PATH, pastaAtual.data()));
+    std::wstring path(32767, L'\0');
+    path.resize(GetEnvironmentVariableW(L"PATH", path.data(), static_cast<DWORD>(path.size())));
+    ASSERT_TRUE(SetCurrentDirectoryW(SubpastaW.c_str()));
+    SetEnvironmentVariableW(L"PATH", (SubpastaW + L";" + path).c_str());
+    // By its bare name it would be.
+    const HMODULE porNome = LoadLibraryW(L"libcurl-4.dll");
+    EXPECT_NE(porNome, nullptr);
+    FreeLibrary(porNome);
+
+    TTransporteHttps transporte;
+    transporte.URL = "https://203.0.113.10/servico";
+    try {
+        transporte.Enviar("executarEstorno", "\"\"", "<x/>");
+        ADD_FAILURE() << "no failure";
+    } catch (const ESOAPHTTPException& e) {
+        const std::string texto = e.what();
+        const std::string inicio = "Não foi possível carregar a biblioteca C:\\Farmácia Popular\\libcurl-4.dll: ";
+        const std::string fim = " - URL:https://203.0.113.10/servico - SOAPAction:\"\"";
+        EXPECT_EQ(texto.substr(0, inicio.size()), inicio) << texto;
+        EXPECT_GT(texto.size(), inicio.size() + fim.size()) << texto; // the system's reason between them
+        EXPECT_TRUE(texto.ends_with(fim)) << texto;
+        EXPECT_EQ(e.StatusCode(), 0);
+    }
+    SetCurrentDirectoryW(pastaAtual.c_str());
+    SetEnvironmentVariableW(L"PATH", path.c_str());
+    DeleteFileW(plantada.c_str());
+}
 
 TEST(BibliotecaDinamica, LoadsBySystemNameGivesItsFunctionsAndNamesWhatIsMissing)
 {
