@@ -116,13 +116,15 @@ for _ in $(seq 1 100); do [ -s "$STATE/servico.port" ] && break; sleep 0.1; done
 [ -s "$STATE/servico.port" ] || falhar "the simulated service did not start (see $STATE/servico.log)"
 URL="https://127.0.0.1:$(head -n 1 "$STATE/servico.port")"
 if ((WINDOWS)); then
-    # The service is reached through the proxy of the Windows settings; loopback never goes through a proxy,
-    # so it is named by this machine's own name.
-    "$BUILD/tests/proxy-connect" "$STATE/proxy.log" >"$STATE/proxy.port" 2>"$STATE/proxy.err" &
+    # The service is reached through the proxy of the Windows settings, which alone knows where it is: it
+    # tunnels every call to the simulated service. Loopback never goes through a proxy, so the service is
+    # named by a host that does not resolve.
+    "$BUILD/tests/proxy-connect" "$STATE/proxy.log" "$(head -n 1 "$STATE/servico.port")" >"$STATE/proxy.port" \
+        2>"$STATE/proxy.err" &
     PROXY=$!
     for _ in $(seq 1 100); do [ -s "$STATE/proxy.port" ] && break; sleep 0.1; done
     [ -s "$STATE/proxy.port" ] || falhar "the CONNECT proxy did not start (see $STATE/proxy.err)"
-    URL="https://$(hostname):$(head -n 1 "$STATE/servico.port")"
+    URL="https://servico.farmacia.invalid:$(head -n 1 "$STATE/servico.port")"
 fi
 # The branch's own URL row points the program at it.
 sql -e "INSERT INTO filial_config_fp_url (filial_id, homologacao, producao) VALUES

@@ -1,7 +1,7 @@
 // A CONNECT proxy on 127.0.0.1 for the demos: every tunnel goes to 127.0.0.1:DESTINO, whatever host it names,
 // and each target asked for ("host:port") is appended to LOG, one line each, as its tunnel opens. Prints its
 // port on the first line and runs until SIGINT or SIGTERM.
-//   proxy_connect LOG DESTINO
+//   proxy-connect LOG DESTINO
 #include "support/ProxyConnect.h"
 
 #include <csignal>
@@ -12,7 +12,7 @@
 int main(int argc, char** argv)
 {
     if (argc != 3 || std::atoi(argv[2]) <= 0) {
-        std::fprintf(stderr, "usage: proxy_connect LOG DESTINATION-PORT\n");
+        std::fprintf(stderr, "usage: proxy-connect LOG DESTINATION-PORT\n");
         return 2;
     }
     sigset_t sinais;
@@ -23,7 +23,7 @@ int main(int argc, char** argv)
 
     std::ofstream log(argv[1], std::ios::app);
     if (!log) {
-        std::fprintf(stderr, "proxy_connect: cannot open %s\n", argv[1]);
+        std::fprintf(stderr, "proxy-connect: cannot open %s\n", argv[1]);
         return 1;
     }
     const teste::TProxyConnect proxy(std::atoi(argv[2]), [&](const std::string& alvo) { log << alvo << std::endl; });
