@@ -13,6 +13,7 @@
 #include "util/util.h"
 
 #include <algorithm>
+#include <charconv>
 #include <climits>
 
 namespace {
@@ -21,11 +22,47 @@ const char* const ProdutoNaoLocalizado = "PRODUTO NÃO LOCALIZADO";
 const char* const TituloInformacao = "Informação...";
 constexpr std::size_t TamanhoBarras = 13;
 
-// Quantities are added up and multiplied in a wider type and kept within the range of the integer fields, so
-// that no sum or product of what the operator typed wraps around.
-int Limitar(long long valor)
+// What the integer fields hold. A quantity beyond it, typed or reached by a sum or a product, is refused with a
+// notice: clamped or wrapped, the request would carry a quantity the operator never typed.
+const char* const MaiorQuantidadeTexto = "2147483647";
+static_assert(INT_MAX == 2147483647);
+
+std::optional<int> CabeNoCampo(long long valor)
 {
-    return static_cast<int>(std::clamp(valor, static_cast<long long>(INT_MIN), static_cast<long long>(INT_MAX)));
+    if (valor < INT_MIN || valor > INT_MAX)
+        return std::nullopt;
+    return static_cast<int>(valor);
+}
+
+std::string QuantidadeAlemDoLimite(const char* titulo)
+{
+    return std::string(titulo) + " inválida.\r\nO maior valor aceito é " + MaiorQuantidadeTexto + ".";
+}
+
+std::string DevolverAlemDoLimite()
+{
+    return std::string("Qtde Cancelar inválida.\r\nQtde x Qtde Apres. passa do maior valor aceito, ")
+        + MaiorQuantidadeTexto + ".";
+}
+
+// A quantity as typed in the grid, never below `minimo`; text that is no number counts as 0. Nothing when it is a
+// number above what the field holds.
+std::optional<int> QuantidadeDigitada(const std::string& texto, int minimo)
+{
+    const std::string aparado = Texto::Trim(texto);
+    std::string_view t = aparado;
+    const bool negativo = !t.empty() && t.front() == '-';
+    if (!t.empty() && (t.front() == '+' || negativo))
+        t.remove_prefix(1);
+    const bool numero = !t.empty() && std::all_of(t.begin(), t.end(), [](char c) { return c >= '0' && c <= '9'; });
+    if (!numero || negativo)
+        return minimo; // not a number, or below every floor
+    long long valor = 0;
+    const auto [fim, erro] = std::from_chars(t.data(), t.data() + t.size(), valor);
+    if (erro != std::errc() || fim != t.data() + t.size())
+        return std::nullopt; // more digits than any integer holds
+    const std::optional<int> cabe = CabeNoCampo(valor);
+    return cabe ? std::optional<int>(std::max(minimo, *cabe)) : std::nullopt;
 }
 
 std::string DescricaoOuNaoLocalizado(const std::string& descricao)
@@ -80,14 +117,34 @@ void TCancelamento::CriarTabelas()
     p.BeforeDelete = [this](TTabelaMemoria&) { cdsProdutosBeforeDelete(); };
     p.AfterDelete = [this](TTabelaMemoria&) { AtualizarEstado(); };
     // Packs never below 1, units per pack never below 0.
-    p.FieldByName("QUANTIDADE").AoDefinirTexto = [](TCampoTabela& campo, const std::string& texto) {
-        campo.SetAsInteger(std::max(1, Texto::StrToIntDef(Texto::Trim(texto), 0)));
-        return true;
+    p.FieldByName("QUANTIDADE").AoDefinirTexto = [this](TCampoTabela& campo, const std::string& texto) {
+        return cdsProdutosQuantidadeSetText(campo, texto, "Qtde", 1, "QUANTIDADE_APRESENTACAO");
     };
-    p.FieldByName("QUANTIDADE_APRESENTACAO").AoDefinirTexto = [](TCampoTabela& campo, const std::string& texto) {
-        campo.SetAsInteger(std::max(0, Texto::StrToIntDef(Texto::Trim(texto), 0)));
-        return true;
+    p.FieldByName("QUANTIDADE_APRESENTACAO").AoDefinirTexto = [this](TCampoTabela& campo, const std::string& texto) {
+        return cdsProdutosQuantidadeSetText(campo, texto, "Qtde Apres.", 0, "QUANTIDADE");
     };
+}
+
+std::optional<int> TCancelamento::QuantidadeDevolver(int quantidade, int apresentacao)
+{
+    return CabeNoCampo(static_cast<long long>(quantidade) * apresentacao);
+}
+
+bool TCancelamento::cdsProdutosQuantidadeSetText(
+    TCampoTabela& campo, const std::string& texto, const char* titulo, int minimo, const char* outroFator)
+{
+    // Refused, the field keeps its value, as a refused operator does.
+    const std::optional<int> valor = QuantidadeDigitada(texto, minimo);
+    if (!valor) {
+        FVista.Informar(QuantidadeAlemDoLimite(titulo), TituloInformacao);
+        return false;
+    }
+    if (!QuantidadeDevolver(*valor, FProdutos->FieldByName(outroFator).AsInteger())) {
+        FVista.Informar(DevolverAlemDoLimite(), TituloInformacao);
+        return false;
+    }
+    campo.SetAsInteger(*valor);
+    return true;
 }
 
 void TCancelamento::CarregarFilial(int filialId)
@@ -245,21 +302,32 @@ void TCancelamento::AdicionarProduto(const std::string& barras, int quantidade)
 {
     TTabelaMemoria& t = *FProdutos;
     const std::optional<TProdutoCancelaFP> produto = FConsultas.ConsultarProduto(barras);
+    const bool nova = !t.Locate("BARRAS", barras);
+    TCampoTabela& apresentacao = t.FieldByName("QUANTIDADE_APRESENTACAO");
+    TCampoTabela& qtde = t.FieldByName("QUANTIDADE");
+    // An existing row keeps a presentation the operator typed.
+    const int novaApresentacao
+        = nova || apresentacao.AsInteger() == 0 ? (produto ? produto->QtdeApres : 0) : apresentacao.AsInteger();
+    const std::optional<int> novaQtde
+        = CabeNoCampo((nova ? 0LL : qtde.AsInteger()) + static_cast<long long>(quantidade));
+    if (!novaQtde) {
+        FVista.Informar(QuantidadeAlemDoLimite("Qtde"), TituloInformacao);
+        return;
+    }
+    if (!QuantidadeDevolver(*novaQtde, novaApresentacao)) {
+        FVista.Informar(DevolverAlemDoLimite(), TituloInformacao);
+        return;
+    }
     const TTabelaMemoria::TPermitirAlteracoes permitir(t);
     try {
-        const bool nova = !t.Locate("BARRAS", barras);
         if (nova)
             t.Append();
         else
             t.Edit();
         t.FieldByName("BARRAS").SetAsString(barras);
         t.FieldByName("PRODUTO").SetAsString(DescricaoOuNaoLocalizado(produto ? produto->Descricao : ""));
-        // An existing row keeps a presentation the operator typed.
-        TCampoTabela& apresentacao = t.FieldByName("QUANTIDADE_APRESENTACAO");
-        if (nova || apresentacao.AsInteger() == 0)
-            apresentacao.SetAsInteger(produto ? produto->QtdeApres : 0);
-        TCampoTabela& qtde = t.FieldByName("QUANTIDADE");
-        qtde.SetAsInteger(Limitar(static_cast<long long>(qtde.AsInteger()) + quantidade));
+        apresentacao.SetAsInteger(novaApresentacao);
+        qtde.SetAsInteger(*novaQtde);
         t.Post();
     } catch (...) {
         t.Cancel();
@@ -282,8 +350,13 @@ void TCancelamento::ExcluirProdutoAtual()
 void TCancelamento::cdsProdutosBeforePost()
 {
     TTabelaMemoria& t = *FProdutos;
-    const int devolver = Limitar(static_cast<long long>(t.FieldByName("QUANTIDADE").AsInteger())
-        * t.FieldByName("QUANTIDADE_APRESENTACAO").AsInteger());
+    // What the operator types is refused before it gets here; a sale recorded locally may still hold such
+    // quantities, and its row is then not taken.
+    const std::optional<int> calculada = QuantidadeDevolver(
+        t.FieldByName("QUANTIDADE").AsInteger(), t.FieldByName("QUANTIDADE_APRESENTACAO").AsInteger());
+    if (!calculada)
+        throw Exception(DevolverAlemDoLimite() + "\r\nProduto: " + t.FieldByName("BARRAS").AsString());
+    const int devolver = *calculada;
     const bool contava = t.ValorOriginal("QUANTIDADE_DEVOLVER").AsInteger() > 0;
     t.FieldByName("QUANTIDADE_DEVOLVER").SetAsInteger(devolver);
     FProdutosACancelar += (devolver > 0 ? 1 : 0) - (contava ? 1 : 0);
@@ -297,21 +370,49 @@ void TCancelamento::cdsProdutosBeforeDelete()
 
 // ---------------------------------------------------------------- sending
 
-std::vector<std::string> TCancelamento::Retrato() const
+std::vector<std::string> TCancelamento::Retrato(const TTabelaMemoria& t)
 {
     std::vector<std::string> retrato;
-    for (const TTabelaMemoria* t : {FAutorizacao.get(), FProdutos.get()})
-        for (int linha = 0; linha < t->RecordCount(); ++linha)
-            for (int campo = 0; campo < t->QuantidadeCampos(); ++campo)
-                retrato.push_back(t->ValorNaLinha(linha, campo).AsString());
+    for (int linha = 0; linha < t.RecordCount(); ++linha)
+        for (int campo = 0; campo < t.QuantidadeCampos(); ++campo)
+            retrato.push_back(t.ValorNaLinha(linha, campo).AsString());
     return retrato;
+}
+
+std::string TCancelamento::MudancasAntesDoEnvio(
+    const std::string& usuarioAntes, const std::string& autorizacaoAntes, bool produtosMudaram) const
+{
+    const TTabelaMemoria& a = *FAutorizacao;
+    const std::string usuario = a.FieldByName("USUARIO_ID").AsString();
+    const std::string autorizacao = a.FieldByName("AUTORIZACAO").AsString();
+    std::string texto = "O cancelamento não foi enviado.";
+    if (usuario != usuarioAntes)
+        texto += usuario.empty()
+            ? "\r\nUsuário retirado."
+            : "\r\nUsuário alterado para: " + usuario + " - " + a.FieldByName("USUARIO_NOME").AsString() + ".";
+    if (autorizacao != autorizacaoAntes)
+        texto += autorizacao.empty() ? "\r\nAutorização retirada."
+                                     : "\r\nAutorização alterada para: " + autorizacao + ".";
+    if (produtosMudaram)
+        texto += "\r\nLista de produtos atualizada.";
+    return texto + "\r\n\r\nConfira a lista e envie novamente.";
 }
 
 bool TCancelamento::ConfirmarPendencias(const std::function<bool()>& confirmarCabecalho)
 {
-    const std::vector<std::string> antes = Retrato();
-    if (!confirmarCabecalho() || Retrato() != antes)
+    const std::vector<std::string> cabecalho = Retrato(*FAutorizacao);
+    const std::vector<std::string> produtos = Retrato(*FProdutos);
+    const std::string usuario = FAutorizacao->FieldByName("USUARIO_ID").AsString();
+    const std::string autorizacao = FAutorizacao->FieldByName("AUTORIZACAO").AsString();
+    // A refusal has been told already.
+    if (!confirmarCabecalho())
         return false;
+    const bool produtosMudaram = Retrato(*FProdutos) != produtos;
+    if (produtosMudaram || Retrato(*FAutorizacao) != cabecalho) {
+        // Sent now, the request would carry what the operator has not seen: he is told what changed.
+        FVista.Informar(MudancasAntesDoEnvio(usuario, autorizacao, produtosMudaram), TituloInformacao);
+        return false;
+    }
     // The row being edited counts in the request; whether there is anything to send is judged on it posted.
     if (FProdutos->EmEdicao())
         FProdutos->Post();

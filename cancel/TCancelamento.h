@@ -51,6 +51,8 @@ public:
     // digit (1 to 12 characters, or 13 failing the check); it can be added when it is one.
     static bool BarrasInvalido(const std::string& texto);
     static bool PodeAdicionarBarras(const std::string& texto);
+    // Packs times units per pack, the quantity sent; nothing when the integer field cannot hold it.
+    static std::optional<int> QuantidadeDevolver(int quantidade, int apresentacao);
 
     // --- products
     // The search strip's add: `quantidade` as typed, 1 when empty or not a number.
@@ -64,8 +66,8 @@ public:
     // --- sending
     // What is sent is what is shown: `confirmarCabecalho` takes the operator's pending header edits as
     // leaving them would. False (nothing to send) when it was refused, when taking it changed the header or
-    // the products (the operator is to see them first), or when, the row being edited posted, there is no
-    // product to cancel.
+    // the products (the operator is told what changed, to see it first), or when, the row being edited
+    // posted, there is no product to cancel.
     bool ConfirmarPendencias(const std::function<bool()>& confirmarCabecalho);
     std::unique_ptr<EstornoDTO> MontarEstorno();
     // Sends the cancellation: the credentials and the service on this thread, the call through `executar`.
@@ -80,6 +82,10 @@ private:
     void CriarTabelas();
     bool cdsAutorizacaoUSUARIO_IDSetText(TCampoTabela& campo, const std::string& texto);
     bool cdsAutorizacaoAUTORIZACAOSetText(TCampoTabela& campo, const std::string& texto);
+    // "Qtde" and "Qtde Apres." as typed: `titulo` names the column in the notices, `minimo` is its floor and
+    // `outroFator` the other factor of the quantity to cancel.
+    bool cdsProdutosQuantidadeSetText(
+        TCampoTabela& campo, const std::string& texto, const char* titulo, int minimo, const char* outroFator);
     void cdsProdutosBeforePost();
     void cdsProdutosBeforeDelete();
     void AtualizarEstado();
@@ -87,8 +93,11 @@ private:
     // `avisos` receives the call's notices, whether it returned or failed.
     std::unique_ptr<ConfirmacaoEstornoDTO> EnviarEstorno(
         const TExecutarChamada& executar, std::vector<std::string>& avisos);
-    // Every value of the header and of the products, to tell whether taking the pending edits changed them.
-    std::vector<std::string> Retrato() const;
+    // Every value of the header or of the products, to tell whether taking the pending edits changed them.
+    static std::vector<std::string> Retrato(const TTabelaMemoria& t);
+    // The notice of a send stopped because taking the pending edits changed what the screen shows.
+    std::string MudancasAntesDoEnvio(
+        const std::string& usuarioAntes, const std::string& autorizacaoAntes, bool produtosMudaram) const;
 
     IConsultasCancelamento& FConsultas;
     IServicoEstorno& FServico;

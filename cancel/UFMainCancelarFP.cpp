@@ -17,6 +17,7 @@
 #include "ui/UPreAtendimentoFuncionalidade.h"
 #include "util/Mensagens.h"
 #include "util/util.h"
+#include "widgets/TBloqueioEntrada.h"
 #include "widgets/TDBEdit.h"
 #include "widgets/TGradeDados.h"
 #include "widgets/TModeloTabela.h"
@@ -340,16 +341,21 @@ void TFMainCancelarFP::EnviarCancelamentoActionExecute()
         return;
 
     FUi->btnEnviarCancelamento->setEnabled(false);
-    TFProgresso::MostrarProgresso("Enviando cancelamento", "Aguarde...");
     std::optional<TDesfechoEnvio> desfecho;
-    try {
-        desfecho = FCancelamento.Enviar(TTarefaSegundoPlano::Executar);
-    } catch (...) {
+    {
+        // From here until the outcome is shown, keys and clicks typed ahead (a delete answered, an Enter in
+        // the search strip) are dropped: what is sent is what was checked.
+        const TBloqueioEntrada bloqueio;
+        TFProgresso::MostrarProgresso("Enviando cancelamento", "Aguarde...");
+        try {
+            desfecho = FCancelamento.Enviar(TTarefaSegundoPlano::Executar);
+        } catch (...) {
+            TFProgresso::FecharProgresso(true);
+            FUi->btnEnviarCancelamento->setEnabled(FUi->EnviarCancelamentoAction->isEnabled());
+            throw;
+        }
         TFProgresso::FecharProgresso(true);
-        FUi->btnEnviarCancelamento->setEnabled(FUi->EnviarCancelamentoAction->isEnabled());
-        throw;
     }
-    TFProgresso::FecharProgresso(true);
     if (desfecho)
         ExibirDesfecho(*desfecho);
     FUi->btnEnviarCancelamento->setEnabled(FUi->EnviarCancelamentoAction->isEnabled());

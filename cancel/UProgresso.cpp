@@ -76,7 +76,8 @@ void TFProgresso::MostrarProgresso(const std::string& mensagem, const std::strin
     Instancia->show();
     Instancia->raise();
     Instancia->activateWindow();
-    QApplication::processEvents();
+    // Painted, but the operator's input waits: what the caller checked before must not change under it.
+    QApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
 }
 
 void TFProgresso::FecharProgresso(bool processarMensagens)
@@ -85,7 +86,7 @@ void TFProgresso::FecharProgresso(bool processarMensagens)
         delete Instancia;
         Instancia = nullptr;
         if (processarMensagens)
-            QApplication::processEvents();
+            QApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
     } catch (...) {
         // Closing a progress window must never turn a finished operation into a failure.
     }

@@ -16,7 +16,8 @@ public:
     static constexpr int CodTela = 484;
 
     static void MostrarProgresso(const std::string& mensagem, const std::string& titulo);
-    // Any error while closing is swallowed; with `processarMensagens`, pending events run afterwards.
+    // Any error while closing is swallowed; with `processarMensagens`, pending events other than the operator's
+    // input run afterwards.
     static void FecharProgresso(bool processarMensagens);
     // The window on screen, or null.
     static TFProgresso* Atual();

@@ -11,7 +11,7 @@ set(KYM_HTTP_CONNECT_TIMEOUT_S "30" CACHE STRING "Seconds allowed to connect to 
 set(KYM_HTTP_TOTAL_TIMEOUT_S "120" CACHE STRING "Seconds allowed for a whole service call")
 set(KYM_TLS_CA_FILE "" CACHE STRING "CA bundle for strict certificate checks of the service (empty: checks off, old TLS accepted)")
 if(WIN32)
-    # The name libcurl's own (autotools) build gives its DLL under mingw-w64; a CMake build of it names it libcurl.dll.
+    # The name libcurl's autotools build gives its DLL under mingw-w64, and scripts/windows-programa.sh gives its own.
     set(KYM_CURL_DEFAULT "libcurl-4.dll")
     # The copy shipped beside the program, by its full path: never one the loader would find elsewhere (a bare name
     # searches the current folder and PATH, where a planted DLL would be loaded).

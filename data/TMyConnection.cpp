@@ -244,11 +244,27 @@ void LigarParametros(MYSQL_STMT* stmt, std::vector<MYSQL_BIND>& binds, std::vect
         FalhaComando(stmt);
 }
 
-// Whether the columns as bound still fit the stored result: same columns and types, and a text buffer wide
-// enough for every value. A statement whose tables changed since it was prepared may return other columns.
-bool LigacaoServe(const std::vector<TColunaLida>& colunas, const MYSQL_FIELD* campos, unsigned n)
+// The names of the result's columns as this execution returned them. The statement keeps the names of its
+// prepare: when its tables change, the server prepares it again by itself, and columns that traded places come
+// back under each other's names there. The connection holds the metadata the execution itself sent.
+std::vector<std::string> NomesDaExecucao(const MYSQL* mysql, MYSQL_STMT* stmt, unsigned n)
 {
-    if (colunas.size() != n)
+    const MYSQL_FIELD* campos
+        = mysql->fields && mysql->field_count == n ? mysql->fields : mariadb_stmt_fetch_fields(stmt);
+    std::vector<std::string> nomes;
+    nomes.reserve(n);
+    for (unsigned i = 0; i < n; ++i)
+        nomes.emplace_back(campos[i].name ? campos[i].name : "");
+    return nomes;
+}
+
+// Whether the columns as bound still fit the stored result: the same columns (names and types) in the same order,
+// and a text buffer wide enough for every value. A statement whose tables changed since it was prepared may
+// return other columns, or the same ones in another order.
+bool LigacaoServe(const std::vector<TColunaLida>& colunas, const std::vector<std::string>& nomesLigados,
+    const std::vector<std::string>& nomes, const MYSQL_FIELD* campos, unsigned n)
+{
+    if (colunas.size() != n || nomesLigados != nomes)
         return false;
     for (unsigned i = 0; i < n; ++i) {
         const TColunaLida& c = colunas[i];
@@ -262,17 +278,15 @@ bool LigacaoServe(const std::vector<TColunaLida>& colunas, const MYSQL_FIELD* ca
 
 // Binds the result columns afresh for the stored result's fields.
 void LigarResultado(MYSQL_STMT* stmt, const MYSQL_FIELD* campos, unsigned n, std::vector<TColunaLida>& colunas,
-    std::vector<MYSQL_BIND>& binds, std::vector<std::string>& nomes)
+    std::vector<MYSQL_BIND>& binds)
 {
     colunas.assign(n, TColunaLida {});
     binds.assign(n, MYSQL_BIND {});
-    nomes.clear();
     for (unsigned i = 0; i < n; ++i) {
         TColunaLida& c = colunas[i];
         MYSQL_BIND& b = binds[i];
         c.Tipo = campos[i].type;
         c.SemSinal = (campos[i].flags & UNSIGNED_FLAG) != 0;
-        nomes.emplace_back(campos[i].name ? campos[i].name : "");
         if (EhInteiro(c.Tipo)) {
             b.buffer_type = MYSQL_TYPE_LONGLONG;
             b.buffer = &c.Inteiro;
@@ -322,23 +336,35 @@ TResultado TMyConnection::Executar(const std::string& sql, const std::vector<TVa
     GarantirConexao();
     TResultado r;
     try {
-        TComando& comando = Preparar(sql);
-        MYSQL_STMT* stmt = comando.Stmt;
-        LigarParametros(stmt, comando.Parametros, comando.Valores, parametros);
-        if (mysql_stmt_execute(stmt) != 0)
-            FalhaComando(stmt);
+        TComando* comando = &Preparar(sql);
+        LigarParametros(comando->Stmt, comando->Parametros, comando->Valores, parametros);
+        if (mysql_stmt_execute(comando->Stmt) != 0) {
+            if (mysql_stmt_errno(comando->Stmt) != CR_NEW_STMT_METADATA)
+                FalhaComando(comando->Stmt);
+            // Its tables changed the number of its columns since it was prepared: prepared again, it runs once
+            // more. Only a statement with a result gets here, and reading it twice changes nothing.
+            FComandos.erase(sql);
+            comando = &Preparar(sql);
+            LigarParametros(comando->Stmt, comando->Parametros, comando->Valores, parametros);
+            if (mysql_stmt_execute(comando->Stmt) != 0)
+                FalhaComando(comando->Stmt);
+        }
+        MYSQL_STMT* stmt = comando->Stmt;
         const unsigned n = mysql_stmt_field_count(stmt);
         if (n == 0) {
             r.LinhasAfetadas = mysql_stmt_affected_rows(stmt);
             return r;
         }
+        std::vector<std::string> nomes = NomesDaExecucao(FMysql, stmt, n);
         if (mysql_stmt_store_result(stmt) != 0)
             FalhaComando(stmt);
         // The statement's own fields, with the widest values of the stored rows.
         const MYSQL_FIELD* campos = mariadb_stmt_fetch_fields(stmt);
-        if (!LigacaoServe(comando.Colunas, campos, n))
-            LigarResultado(stmt, campos, n, comando.Colunas, comando.Resultado, comando.Nomes);
-        r.Colunas = comando.Nomes;
+        if (!LigacaoServe(comando->Colunas, comando->Nomes, nomes, campos, n)) {
+            LigarResultado(stmt, campos, n, comando->Colunas, comando->Resultado);
+            comando->Nomes = std::move(nomes);
+        }
+        r.Colunas = comando->Nomes;
         r.Linhas.reserve(mysql_stmt_num_rows(stmt));
         for (;;) {
             const int status = mysql_stmt_fetch(stmt);
@@ -348,7 +374,7 @@ TResultado TMyConnection::Executar(const std::string& sql, const std::vector<TVa
                 FalhaComando(stmt);
             std::vector<TVariant>& linha = r.Linhas.emplace_back();
             linha.reserve(n);
-            for (const TColunaLida& c : comando.Colunas)
+            for (const TColunaLida& c : comando->Colunas)
                 linha.push_back(ValorDa(c));
         }
         mysql_stmt_free_result(stmt);

@@ -148,9 +148,16 @@ if ((WINDOWS)); then
     registro() { DISPLAY= wine reg add "$@" /f >>"$STATE/wineboot.log" 2>&1 || falhar "reg add $*"; }
     registro 'HKCU\Software\Wine\Fonts\Replacements' /v Arial /t REG_SZ /d 'Liberation Sans'
     INTERNET='HKCU\Software\Microsoft\Windows\CurrentVersion\Internet Settings'
+    PROXY_ENDERECO="127.0.0.1:$(head -n 1 "$STATE/proxy.port")" PROXY_EXCECOES='*.intranet'
     registro "$INTERNET" /v ProxyEnable /t REG_DWORD /d 1
-    registro "$INTERNET" /v ProxyServer /t REG_SZ /d "127.0.0.1:$(head -n 1 "$STATE/proxy.port")"
-    registro "$INTERNET" /v ProxyOverride /t REG_SZ /d '*.intranet'
+    registro "$INTERNET" /v ProxyServer /t REG_SZ /d "$PROXY_ENDERECO"
+    registro "$INTERNET" /v ProxyOverride /t REG_SZ /d "$PROXY_EXCECOES"
+    # Windows keeps them twice; WinHTTP reads the connection's binary record (Wine reads only that): version,
+    # change counter, kind (1 direct | 2 proxy), then each text after its length, little-endian.
+    dword() { printf '%02x%02x%02x%02x' $(($1 & 255)) $(($1 >> 8 & 255)) $(($1 >> 16 & 255)) $(($1 >> 24 & 255)); }
+    texto() { dword ${#1} && printf '%s' "$1" | od -An -tx1 -v | tr -d ' \n'; }
+    registro "$INTERNET\Connections" /v DefaultConnectionSettings /t REG_BINARY \
+        /d "$(dword 0x46)$(dword 1)$(dword 3)$(texto "$PROXY_ENDERECO")$(texto "$PROXY_EXCECOES")$(dword 0)$(printf '0%.0s' {1..64})"
 fi
 
 if ((!HEADLESS)); then

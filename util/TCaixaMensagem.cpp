@@ -73,8 +73,9 @@ TRespostaCaixa TCaixaMensagem::Mostrar(QWidget* dono, TIconeCaixa icone, const s
         caixa.setDefaultButton(ok);
         caixa.setEscapeButton(ok);
     } else {
-        sim = caixa.addButton(QStringLiteral("Sim"), QMessageBox::YesRole);
-        nao = caixa.addButton(QStringLiteral("Não"), QMessageBox::NoRole);
+        // S and N answer, with or without Alt, as on the operator's own desktop.
+        sim = caixa.addButton(QStringLiteral("&Sim"), QMessageBox::YesRole);
+        nao = caixa.addButton(QStringLiteral("&Não"), QMessageBox::NoRole);
         caixa.setDefaultButton(padrao == TRespostaCaixa::Sim ? sim : nao);
     }
     caixa.exec();
@@ -88,9 +89,9 @@ TRespostaCaixa TCaixaMensagem::Mostrar(QWidget* dono, TIconeCaixa icone, const s
     return TRespostaCaixa::Fechada;
 }
 
-void TCaixaMensagem::AtivarModoTeste()
+void TCaixaMensagem::AtivarModoTeste(bool ativo)
 {
-    Teste().Ativo = true;
+    Teste().Ativo = ativo;
 }
 
 void TCaixaMensagem::ResponderProxima(TRespostaCaixa resposta)

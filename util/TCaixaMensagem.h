@@ -45,7 +45,8 @@ public:
     static TRespostaCaixa Mostrar(QWidget* dono, TIconeCaixa icone, const std::string& titulo, const std::string& texto,
         TBotoesCaixa botoes, TRespostaCaixa padrao);
 
-    static void AtivarModoTeste();
+    // Off again, the boxes are shown: for the tests of what the operator does in one.
+    static void AtivarModoTeste(bool ativo = true);
     static void ResponderProxima(TRespostaCaixa resposta);
     static std::vector<TCaixaMostrada>& Mostradas();
     static void Limpar();

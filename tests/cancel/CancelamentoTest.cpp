@@ -333,8 +333,6 @@ TEST_F(Cancelamento, QuantitiesFollowTheirRulesAndWhatIsCancelledIsPacksTimesUni
         {2, "QUANTIDADE", "-4", "7891000100134|PRODUTO NÃO LOCALIZADO|1|10|10"},
         {2, "QUANTIDADE_APRESENTACAO", "-5", "7891000100134|PRODUTO NÃO LOCALIZADO|1|0|0"},
         {2, "QUANTIDADE_APRESENTACAO", "abc", "7891000100134|PRODUTO NÃO LOCALIZADO|1|0|0"},
-        // A product no integer holds is kept at the largest one instead of wrapping around.
-        {1, "QUANTIDADE", "2000000000", "7891000100110|Metformina 850mg|2000000000|60|2147483647"},
     };
     for (const Caso& c : casos) {
         SCOPED_TRACE(c.Digitado);
@@ -358,6 +356,63 @@ TEST_F(Cancelamento, QuantitiesFollowTheirRulesAndWhatIsCancelledIsPacksTimesUni
     EXPECT_THAT(Vista.Perguntas,
         ElementsAre("Confirmação... Deseja realmente excluir o produto?",
             "Confirmação... Deseja realmente excluir o produto?"));
+}
+
+// Typed, added up or multiplied, a quantity the integer field cannot hold is refused with a notice and the row
+// keeps what it had: nothing is clamped, wrapped or zeroed unseen.
+TEST_F(Cancelamento, AQuantityBeyondTheFieldIsRefusedAndTheRowKeepsItsValues)
+{
+    const std::string qtde = "Informação... Qtde inválida.\r\nO maior valor aceito é 2147483647.";
+    const std::string apres = "Informação... Qtde Apres. inválida.\r\nO maior valor aceito é 2147483647.";
+    const std::string cancelar
+        = "Informação... Qtde Cancelar inválida.\r\nQtde x Qtde Apres. passa do maior valor aceito, 2147483647.";
+    Documento.AdicionarProduto(Losartana, 2);
+    struct Caso
+    {
+        const char* Campo;
+        std::string Digitado;
+        std::string Linha; // the row afterwards, as "qtde|apres|cancelar"
+        std::string Aviso;
+    };
+    const Caso casos[] = {
+        {"QUANTIDADE_APRESENTACAO", "99999999999", "2|30|60", apres},
+        {"QUANTIDADE", "99999999999999999999999", "2|30|60", qtde}, // more than any integer holds
+        {"QUANTIDADE", " +2147483648 ", "2|30|60", qtde},
+        {"QUANTIDADE_APRESENTACAO", "2147483647", "2|30|60", cancelar}, // fits, but twice it does not
+        {"QUANTIDADE_APRESENTACAO", "1500000000", "2|30|60", cancelar},
+        {"QUANTIDADE_APRESENTACAO", "1073741823", "2|1073741823|2147483646", ""}, // the largest that fits
+        {"QUANTIDADE", "3", "2|1073741823|2147483646", cancelar},
+        // Below the floors, however far, the floors hold.
+        {"QUANTIDADE_APRESENTACAO", "-99999999999", "2|0|0", ""},
+        {"QUANTIDADE", "2147483647", "2147483647|0|0", ""},
+        {"QUANTIDADE", "-99999999999", "1|0|0", ""},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(std::string(c.Campo) + " " + c.Digitado);
+        Vista.Avisos.clear();
+        EditarCelula(0, c.Campo, c.Digitado);
+        EXPECT_EQ(Linhas()[0], std::string(Losartana) + "|Losartana 50mg|" + c.Linha);
+        EXPECT_EQ(Vista.Avisos, c.Aviso.empty() ? std::vector<std::string>() : std::vector {c.Aviso});
+    }
+
+    // Adding to a row whose quantity would pass the limit, or whose product would, leaves it as it was.
+    EditarCelula(0, "QUANTIDADE", "2147483647");
+    Vista.Avisos.clear();
+    Documento.AdicionarProduto(Losartana, 1);
+    EditarCelula(0, "QUANTIDADE", "100000000");
+    Documento.AdicionarProduto(Losartana, 1); // its presentation 0 takes the product's 30
+    EXPECT_THAT(Vista.Avisos, ElementsAre(qtde, cancelar));
+    EXPECT_EQ(Linhas()[0], std::string(Losartana) + "|Losartana 50mg|100000000|0|0");
+
+    // A sale recorded locally with such quantities fails to load, saying why.
+    Consultas.Vendas["999"] = {{Metformina, "Metformina 850mg", 2, 2147483647}};
+    try {
+        Digitar("AUTORIZACAO", "999");
+        ADD_FAILURE() << "loaded";
+    } catch (const Exception& e) {
+        EXPECT_EQ(std::string(e.what()),
+            cancelar.substr(std::string("Informação... ").size()) + "\r\nProduto: " + Metformina);
+    }
 }
 
 TEST_F(Cancelamento, SendingNeedsAnOperatorAnAuthorisationAndSomethingToCancel)
@@ -398,15 +453,33 @@ TEST_F(Cancelamento, WhatIsSentIsWhatIsShownOnceThePendingEditsAreTaken)
 {
     Digitar("USUARIO_ID", "10");
     Digitar("AUTORIZACAO", "1234567");
-    // A header edit refused, or one that changed the header or the list: nothing may go.
-    EXPECT_FALSE(Documento.ConfirmarPendencias([this] { return Digitar("USUARIO_ID", "99"); }));
-    EXPECT_FALSE(Documento.ConfirmarPendencias([this] { return Digitar("USUARIO_ID", "12"); }));
-    EXPECT_FALSE(Documento.ConfirmarPendencias([this] { return Digitar("AUTORIZACAO", "555"); }));
-    EXPECT_EQ(Campo("AUTORIZACAO"), "555");
-    // The same values typed again change nothing.
-    Digitar("AUTORIZACAO", "1234567");
+    // A header edit refused, or one that changed the header or the list: nothing may go. A refusal has said so
+    // already; a change is told, with what changed.
+    const std::string inicio = "Informação... O cancelamento não foi enviado.\r\n";
+    const std::string fim = "\r\n\r\nConfira a lista e envie novamente.";
+    EditarCelula(0, "QUANTIDADE", "5"); // the sale, loaded again, brings back its own quantity
+    const std::pair<std::function<bool()>, std::string> casos[] = {
+        {[this] { return Digitar("USUARIO_ID", "99"); }, "Informação... Usuário inválido."},
+        {[this] { return Digitar("USUARIO_ID", "12"); },
+            inicio + "Usuário alterado para: 12 - Caio Sem Cadastro." + fim},
+        {[this] { return Digitar("USUARIO_ID", ""); }, inicio + "Usuário retirado." + fim},
+        {[this] { return Digitar("USUARIO_ID", "10") && Digitar("AUTORIZACAO", "555"); },
+            inicio + "Usuário alterado para: 10 - Ana Souza.\r\nAutorização alterada para: 555." + fim},
+        {[this] { return Digitar("AUTORIZACAO", "1234567"); },
+            inicio + "Autorização alterada para: 1234567.\r\nLista de produtos atualizada." + fim},
+    };
+    for (const auto& [pendente, aviso] : casos) {
+        SCOPED_TRACE(aviso);
+        Vista.Avisos.clear();
+        EXPECT_FALSE(Documento.ConfirmarPendencias(pendente));
+        EXPECT_THAT(Vista.Avisos, ElementsAre(aviso));
+    }
+    EXPECT_EQ(Campo("AUTORIZACAO"), "1234567");
+    // The same values typed again change nothing, and nothing is said.
+    Vista.Avisos.clear();
     EXPECT_TRUE(Documento.ConfirmarPendencias(
-        [this] { return Digitar("USUARIO_ID", "12") && Digitar("AUTORIZACAO", "1.234.567"); }));
+        [this] { return Digitar("USUARIO_ID", "10") && Digitar("AUTORIZACAO", "1.234.567"); }));
+    EXPECT_TRUE(Vista.Avisos.empty());
 
     // A row left in edit is posted, and judged posted.
     EditarCelula(0, "QUANTIDADE", "3", false);

@@ -57,6 +57,31 @@ TEST_F(FilialConfigFpUrlDao, ARowCountsOnlyWithAProductionUrlAndThenGivesBothEnv
     EXPECT_EQ(TFilialConfigFpUrlDao::ObterPorFilial(1), nullptr);
 }
 
+// The statement is kept prepared from one read to the next; the table changing meanwhile changes nothing read.
+TEST_F(FilialConfigFpUrlDao, ATableChangedWhileRunningIsReadUnderItsOwnColumnNames)
+{
+    Banco->Executar("INSERT INTO filial_config_fp_url (filial_id, homologacao, producao) VALUES "
+                    "(1, 'https://h/h', 'https://p/p')");
+    const char* const mudancas[] = {
+        // The two addresses, of one type, trade places.
+        "ALTER TABLE filial_config_fp_url MODIFY producao VARCHAR(255) NULL AFTER filial_id",
+        "ALTER TABLE filial_config_fp_url MODIFY homologacao VARCHAR(255) NULL AFTER filial_id",
+        // Another shape: a column more, and then one less.
+        "ALTER TABLE filial_config_fp_url ADD COLUMN obs VARCHAR(255) NULL DEFAULT 'x' AFTER filial_id",
+        "ALTER TABLE filial_config_fp_url DROP COLUMN obs",
+    };
+    ASSERT_NE(TFilialConfigFpUrlDao::ObterPorFilial(1), nullptr);
+    for (const char* mudanca : mudancas) {
+        SCOPED_TRACE(mudanca);
+        Banco->Executar(mudanca);
+        IFilialConfigFpUrl config;
+        ASSERT_NO_THROW(config = TFilialConfigFpUrlDao::ObterPorFilial(1));
+        ASSERT_NE(config, nullptr);
+        EXPECT_EQ(config->GetHomologacao(), "https://h/h");
+        EXPECT_EQ(config->GetProducao(), "https://p/p");
+    }
+}
+
 TEST_F(FilialConfigFpUrlDao, AMissingTableIsTheDatabaseError)
 {
     Banco->Executar("DROP TABLE filial_config_fp_url");

@@ -12,6 +12,7 @@
 #include "util/TAoSair.h"
 
 #include <QDir>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QPixmap>
 #include <QScreen>
@@ -358,6 +359,57 @@ TEST_F(EnvioCancelamento, WhileTheServiceIsCalledTheScreenPaintsTakesNoInputAndC
     EXPECT_TRUE(TCaixaMensagem::Mostradas().empty());
 }
 
+// Keys typed ahead, still waiting when the send has been checked, reach nothing until the outcome is shown: the
+// request is what the screen showed, and the keys are dropped, not kept for later.
+TEST_F(EnvioCancelamento, KeysTypedAheadOfTheSendChangeNothingThatIsSent)
+{
+    MontarCancelamento();
+    const auto postar = [](QWidget* alvo, Qt::Key tecla, Qt::KeyboardModifiers mod) {
+        for (QEvent::Type tipo : {QEvent::KeyPress, QEvent::KeyRelease})
+            QCoreApplication::postEvent(alvo, new QKeyEvent(tipo, tecla, mod));
+    };
+    struct Caso
+    {
+        const char* Nome;
+        std::function<void()> Digitar;
+    };
+    const Caso casos[] = {
+        {"minus and Yes on a product",
+            [&] {
+                ClicarCelula(1, 1);
+                postar(grade, Qt::Key_Minus, Qt::KeypadModifier);
+                TCaixaMensagem::ResponderProxima(TRespostaCaixa::Sim);
+            }},
+        {"Enter in the quantity strip",
+            [&] {
+                Edit("EditBarras")->setFocus();
+                Teclar(Losartana);
+                Edit("EditQtde")->setFocus();
+                Edit("EditQtde")->selectAll();
+                Teclar("5");
+                postar(Edit("EditQtde"), Qt::Key_Return, Qt::NoModifier);
+            }},
+    };
+    for (const Caso& caso : casos) {
+        SCOPED_TRACE(caso.Nome);
+        Servidor->ResponderProxima(TRespostaTeste::Xml(RespostaEstorno("00E", "", {})));
+        const std::size_t requisicoes = Servidor->QuantidadeRequisicoes();
+        const std::vector<std::string> antes = Tela();
+        TCaixaMensagem::Limpar();
+        caso.Digitar();
+        EXPECT_TRUE(Enviar().Exibido);
+        ASSERT_EQ(Servidor->QuantidadeRequisicoes(), requisicoes + 1);
+        const std::string corpo = Servidor->UltimaRequisicao().Corpo;
+        EXPECT_THAT(Valores(corpo, "coCodigoBarra"), ElementsAre(Metformina, Sinvastatina, Losartana));
+        EXPECT_THAT(Valores(corpo, "qtDevolvida"), ElementsAre("120", "84", "60"));
+        AteOcioso();
+        EXPECT_EQ(Tela(), antes);
+        EXPECT_TRUE(Caixas().empty());
+        TCaixaMensagem::Limpar();
+        Edit("EditBarras")->clear();
+    }
+}
+
 TEST_F(EnvioCancelamento, ADatabaseLostBeforeTheCredentialsFailsThatSendAndTheNextOneGoesOut)
 {
     MontarCancelamento();
@@ -494,6 +546,12 @@ TEST_F(EnvioCancelamento, WhatLeavesIsWhatTheScreenShowsWhateverWasLeftHalfTyped
         };
     };
     const std::string ana = "52998224725";
+    // A send stopped because taking the pending edit changed the screen says so.
+    const std::string outroOperador = "O cancelamento não foi enviado.\r\nUsuário alterado para: 11 - Bruno "
+                                      "Lima.\r\n\r\nConfira a lista e envie novamente.";
+    const std::string outraAutorizacao = "O cancelamento não foi enviado.\r\nAutorização alterada para: "
+                                         "3456789.\r\nLista de produtos atualizada.\r\n\r\nConfira a lista e envie "
+                                         "novamente.";
     const std::vector<std::string> vista = {"10", "Ana Souza", "2345678", "7891000100110|Metformina 850mg|1|60|60"};
     const Caso casos[] = {
         {"click, nothing pending", TEntrada::Clique, [] {}, vista, ana, {Metformina}, {"60"}},
@@ -502,15 +560,15 @@ TEST_F(EnvioCancelamento, WhatLeavesIsWhatTheScreenShowsWhateverWasLeftHalfTyped
         // Enter on any control but the quantity edit and the grid moves on: it does not press the button.
         {"Enter on the button", TEntrada::EnterNoBotao, [] {}, vista, ""},
         {"click, another operator typed", TEntrada::Clique, digitar("DBUsuarioId", "11"),
-            {"11", "Bruno Lima", "2345678", vista[3]}, ""},
+            {"11", "Bruno Lima", "2345678", vista[3]}, "", {}, {}, outroOperador},
         {"Alt+E, another operator typed", TEntrada::AltE, digitar("DBUsuarioId", "11"),
-            {"11", "Bruno Lima", "2345678", vista[3]}, ""},
+            {"11", "Bruno Lima", "2345678", vista[3]}, "", {}, {}, outroOperador},
         {"Alt+E, unknown operator typed", TEntrada::AltE, digitar("DBUsuarioId", "99"),
             {"99", "Ana Souza", "2345678", vista[3]}, "", {}, {}, "Usuário inválido."},
         {"click, another authorisation typed", TEntrada::Clique, digitar("DBAutorizacao", "3456789"),
-            {"10", "Ana Souza", "3456789", "7891000100127|Sinvastatina 20mg|1|28|28"}, ""},
+            {"10", "Ana Souza", "3456789", "7891000100127|Sinvastatina 20mg|1|28|28"}, "", {}, {}, outraAutorizacao},
         {"Alt+E, another authorisation typed", TEntrada::AltE, digitar("DBAutorizacao", "3456789"),
-            {"10", "Ana Souza", "3456789", "7891000100127|Sinvastatina 20mg|1|28|28"}, ""},
+            {"10", "Ana Souza", "3456789", "7891000100127|Sinvastatina 20mg|1|28|28"}, "", {}, {}, outraAutorizacao},
         // The same number again keeps the quantity the operator changed.
         {"click, same authorisation retyped", TEntrada::Clique, digitar("DBAutorizacao", "2345678"), vista, ana,
             {Metformina}, {"60"}},

@@ -4,11 +4,13 @@
 #include "support/ShellGravador.h"
 #include "ui/ErroPadrao.h"
 #include "ui/IShell.h"
+#include "util/TAoSair.h"
 
 #include <QAction>
 #include <QClipboard>
 #include <QCursor>
 #include <QHeaderView>
+#include <QKeySequence>
 #include <QLabel>
 #include <QTimer>
 
@@ -184,6 +186,27 @@ TEST_F(TelaCancelamento, GridQuantitiesHaveFloorsAndQuantityToCancelFollowsOnPos
     Tecla(Qt::Key_Down);
     Tecla(Qt::Key_Insert);
     EXPECT_EQ(grade->model()->rowCount(), 1);
+}
+
+// A number the field cannot hold, or a product that passes it, is refused with a notice; the cell shows its value
+// from before.
+TEST_F(TelaCancelamento, QuantitiesBeyondTheFieldAreRefusedAndTheCellKeepsItsValue)
+{
+    AdicionarProduto(Losartana, "2");
+    const std::pair<int, QString> digitados[] = {{3, "99999999999"}, {3, "2147483647"}};
+    for (const auto& [coluna, texto] : digitados) {
+        SCOPED_TRACE(texto.toStdString());
+        TCaixaMensagem::Limpar();
+        ClicarCelula(0, coluna);
+        Teclar(texto);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        EXPECT_EQ(Linhas(), std::vector<std::string> {"7891000100103|Losartana 50mg|2|30|60"});
+        ASSERT_EQ(Caixas().size(), 1u);
+        EXPECT_EQ(Caixas()[0].Icone, TIconeCaixa::Informacao);
+        EXPECT_EQ(Caixas()[0].Titulo, "Informação...");
+    }
+    EXPECT_EQ(
+        Caixas()[0].Texto, "Qtde Cancelar inválida.\r\nQtde x Qtde Apres. passa do maior valor aceito, 2147483647.");
 }
 
 TEST_F(TelaCancelamento, UserNumberChecksTheRegistration)
@@ -425,6 +448,45 @@ TEST_F(TelaCancelamento, KeypadMinusDeletesOnlyInTheGridAfterConfirmation)
     TCaixaMensagem::ResponderProxima(TRespostaCaixa::Sim);
     QTest::mouseClick(W<QLabel>("LabelExcluirSinal"), Qt::LeftButton);
     EXPECT_EQ(grade->model()->rowCount(), 0);
+}
+
+// The delete question as the operator answers it: S or N, with or without Alt.
+TEST_F(TelaCancelamento, TheDeleteQuestionIsAnsweredWithSOrN)
+{
+    AdicionarProduto(Losartana, "1");
+    AdicionarProduto(Metformina, "1");
+    AdicionarProduto(Sinvastatina, "1");
+    TCaixaMensagem::AtivarModoTeste(false);
+    const TAoSair modoTeste([] { TCaixaMensagem::AtivarModoTeste(); });
+    const std::tuple<Qt::Key, Qt::KeyboardModifiers, int> casos[] = {
+        // key, modifiers, rows left
+        {Qt::Key_N, Qt::NoModifier, 3},
+        {Qt::Key_N, Qt::AltModifier, 3},
+        {Qt::Key_S, Qt::NoModifier, 2},
+        {Qt::Key_S, Qt::AltModifier, 1},
+    };
+    for (const auto& [tecla, mod, linhas] : casos) {
+        SCOPED_TRACE(QKeySequence(tecla | mod).toString().toStdString());
+        bool respondida = false;
+        QTimer::singleShot(0, [&, tecla = tecla, mod = mod] {
+            QWidget* caixa = nullptr;
+            EXPECT_TRUE(QTest::qWaitFor([&] { return (caixa = QApplication::activeModalWidget()) != nullptr; }));
+            if (!caixa)
+                return;
+            EXPECT_EQ(caixa->windowTitle(), "Confirmação...");
+            if (linhas == 3 && mod == Qt::NoModifier)
+                SalvarCaptura(*caixa, "excluir_produto");
+            QTest::keyClick(caixa->windowHandle(), tecla, mod);
+            respondida = QTest::qWaitFor([caixa] { return !caixa->isVisible(); });
+            EXPECT_TRUE(respondida) << "the key did not answer the question";
+            if (!respondida)
+                caixa->close();
+        });
+        ClicarCelula(0, 1);
+        QTest::keyClick(grade, Qt::Key_Minus, Qt::KeypadModifier);
+        EXPECT_TRUE(respondida);
+        EXPECT_EQ(grade->model()->rowCount(), linhas);
+    }
 }
 
 TEST_F(TelaCancelamento, ColumnHintsAndTheStatusBarFollowThePointer)
