@@ -1,11 +1,17 @@
 #include "app/Inicio.h"
+#include "app/LinhaComando.h"
 #include "app/TAplicacao.h"
 #include "cancel/UFMainCancelarFP.h"
 #include "ui/TPerguntaCaixa.h"
 #include "ui/TShellQt.h"
 
+#include <iostream>
+
 int main(int argc, char** argv)
 {
+    // Support's switches run without a window and without the pharmacy's database.
+    if (const std::optional<int> codigo = ExecutarLinhaComando(argc, argv, std::cout, std::cerr))
+        return *codigo;
     TAplicacao aplicacao(argc, argv);
     TPerguntaCaixa pergunta;
     TShellQt shell;

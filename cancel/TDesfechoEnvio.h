@@ -3,6 +3,7 @@
 #include "ui/TTipoMensagem.h"
 
 #include <string>
+#include <vector>
 
 class ConfirmacaoEstornoDTO;
 
@@ -15,6 +16,7 @@ struct TDesfechoEnvio
     std::string Subtitulo; // "" for none
     std::string Mensagem;
     int TempoEspera = 0; // seconds before the dialog's buttons can be used
+    std::vector<std::string> Avisos; // notice lines shown after the message, one per line
 
     bool operator==(const TDesfechoEnvio&) const = default;
 };
