@@ -483,7 +483,7 @@ void TCancelamento::VerificarEnviosInterrompidos()
     for (const TEnvioDiario& e : interrompidos)
         texto += "\r\nAutorização " + e.Autorizacao + ", enviada em " + DataHoraBrasileira(e.Momento) + " por "
             + e.UsuarioNome;
-    texto += "\r\n\r\nO resultado é desconhecido: consulte o Farmácia Popular antes de enviar novamente.";
+    texto += "\r\n\r\nO resultado é desconhecido: confira com o serviço Farmácia Popular antes de enviar novamente.";
     FVista.Informar(texto, "Atenção...");
 }
 
