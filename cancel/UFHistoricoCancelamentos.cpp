@@ -171,7 +171,7 @@ void TFHistoricoCancelamentos::CriarComponentes()
     FGrade->horizontalHeader()->setStretchLastSection(true);
     connect(FGrade->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
         [this] { Proteger([this] { MostrarProdutos(); }); });
-    auto* rotuloGrade = Rotulo("&Cancelamentos enviados:", FGrade, this);
+    auto* rotuloGrade = Rotulo("Ca&ncelamentos enviados:", FGrade, this);
 
     FProdutos = new QTableWidget(0, 4, this);
     FProdutos->setObjectName("gridProdutosHistorico");
@@ -184,8 +184,8 @@ void TFHistoricoCancelamentos::CriarComponentes()
     FProdutos->setMaximumHeight(130);
     auto* rotuloProdutos = Rotulo("&Produtos do cancelamento selecionado:", FProdutos, this);
 
-    QPushButton* exportar = Botao("btnExportar", "&Exportar CSV...", this);
-    QPushButton* fechar = Botao("btnFecharHistorico", "Fe&char", this);
+    QPushButton* exportar = Botao("btnExportar", "Exportar &CSV...", this);
+    QPushButton* fechar = Botao("btnFecharHistorico", "F&echar", this);
     connect(filtrar, &QPushButton::clicked, this, [this] { Proteger([this] { Filtrar(); }); });
     connect(exportar, &QPushButton::clicked, this, [this] { Proteger([this] { Exportar(); }); });
     connect(fechar, &QPushButton::clicked, this, &QDialog::reject);
