@@ -1,4 +1,5 @@
 #include "app/Inicio.h"
+#include "app/LinhaComando.h"
 #include "app/TAplicacao.h"
 #include "app/TraducaoQt.h"
 #include "cancel/UFMainCancelarFP.h"
@@ -6,9 +7,13 @@
 #include "ui/TShellQt.h"
 
 #include <QTranslator>
+#include <iostream>
 
 int main(int argc, char** argv)
 {
+    // Support's switches run without a window and without the pharmacy's database.
+    if (const std::optional<int> codigo = ExecutarLinhaComando(argc, argv, std::cout, std::cerr))
+        return *codigo;
     TAplicacao aplicacao(argc, argv);
     const auto traducao = CarregarTraducaoQt();
     TPerguntaCaixa pergunta;

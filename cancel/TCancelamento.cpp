@@ -4,6 +4,8 @@
 #include "cancel/IServicoEstorno.h"
 #include "cancel/IVistaCancelamento.h"
 #include "cancel/UCancelaFPUtil.h"
+#include "diario/MomentoDiario.h"
+#include "diario/TDiarioCancelamentos.h"
 #include "service/ServicoSolicitacaoDTOs.h"
 #include "service/ServicoSolicitacaoWS.h"
 #include "ui/UConstantesKym.h"
@@ -15,6 +17,7 @@
 #include <algorithm>
 #include <charconv>
 #include <climits>
+#include <ctime>
 
 namespace {
 
@@ -72,10 +75,12 @@ std::string DescricaoOuNaoLocalizado(const std::string& descricao)
 
 } // namespace
 
-TCancelamento::TCancelamento(IConsultasCancelamento& consultas, IServicoEstorno& servico, IVistaCancelamento& vista)
+TCancelamento::TCancelamento(IConsultasCancelamento& consultas, IServicoEstorno& servico, IVistaCancelamento& vista,
+    TDiarioCancelamentos* diario)
     : FConsultas(consultas)
     , FServico(servico)
     , FVista(vista)
+    , FDiario(diario)
 {
     CriarTabelas();
 }
@@ -198,6 +203,7 @@ bool TCancelamento::cdsAutorizacaoUSUARIO_IDSetText(TCampoTabela& campo, const s
     const std::string digitado = Texto::Trim(texto);
     if (digitado.empty()) {
         campo.Clear();
+        FCpfUsuario.clear();
         a.FieldByName("USUARIO_NOME").SetAsString("");
         a.FieldByName("USUARIO_INCONSISTENCIA").SetAsString("");
         AtualizarEstado();
@@ -214,6 +220,7 @@ bool TCancelamento::cdsAutorizacaoUSUARIO_IDSetText(TCampoTabela& campo, const s
         return false;
     }
     campo.SetAsInteger(numero);
+    FCpfUsuario = SomenteNumeros(usuario->Cpf);
     a.FieldByName("USUARIO_NOME").SetAsString(usuario->Nome);
     a.FieldByName("USUARIO_INCONSISTENCIA").SetAsString(MontarInconsistenciaUsuario(usuario->Cpf, usuario->SenhaFp));
     AtualizarEstado();
@@ -416,7 +423,29 @@ bool TCancelamento::ConfirmarPendencias(const std::function<bool()>& confirmarCa
     // The row being edited counts in the request; whether there is anything to send is judged on it posted.
     if (FProdutos->EmEdicao())
         FProdutos->Post();
-    return PodeEnviar();
+    return PodeEnviar() && ConfirmarReenvio();
+}
+
+bool TCancelamento::ConfirmarReenvio()
+{
+    if (!FDiario)
+        return true;
+    std::optional<TEnvioDiario> anterior;
+    // A journal that cannot be read asks nothing: the send goes out and its outcome tells why it was not
+    // recorded.
+    try {
+        anterior = FDiario->UltimoCancelamentoEfetivo(FFilial.Cgc, FAutorizacao->FieldByName("AUTORIZACAO").AsString());
+    } catch (const Exception&) {
+        return true;
+    }
+    if (!anterior)
+        return true;
+    const char* como = anterior->Situacao == TSituacaoDiario::Aceito ? "aceito"
+        : anterior->Situacao == TSituacaoDiario::Parcial             ? "parcialmente aceito"
+                                                                     : "com resultado desconhecido";
+    return FVista.Confirmar(std::string("Esta autorização já teve cancelamento ") + como + " em "
+            + DataHoraBrasileira(anterior->Momento) + " por " + anterior->UsuarioNome + ". Enviar novamente?",
+        "Confirmação...");
 }
 
 std::unique_ptr<EstornoDTO> TCancelamento::MontarEstorno()
@@ -453,6 +482,8 @@ std::unique_ptr<ConfirmacaoEstornoDTO> TCancelamento::EnviarEstorno(
     const std::unique_ptr<UsuarioFarmaciaDTONovo> credenciais
         = FServico.MontarUsuarioFarmacia(FAutorizacao->FieldByName("USUARIO_ID").AsInteger());
     const std::unique_ptr<ServicoSolicitacaoWS> servico = FServico.ObterServicoSolicitacao();
+    if (FDiario)
+        AvisarDiario([&] { RegistrarEnvio(*estorno, FServico.ObterDestino()); });
     // Everything above reads the database and stays on this thread; only the call itself (encoding, HTTPS,
     // decoding and the message log's files) may run beside it, on objects nothing else touches meanwhile.
     std::unique_ptr<ConfirmacaoEstornoDTO> retorno;
@@ -463,20 +494,103 @@ std::unique_ptr<ConfirmacaoEstornoDTO> TCancelamento::EnviarEstorno(
 
 std::optional<TDesfechoEnvio> TCancelamento::Enviar(const TExecutarChamada& executar)
 {
+    FRegistroEnvio.reset();
+    FAvisosDiario.clear();
     std::vector<std::string> avisos;
+    std::unique_ptr<ConfirmacaoEstornoDTO> retorno;
     try {
-        FUltimoRetorno = EnviarEstorno(executar, avisos);
+        retorno = EnviarEstorno(executar, avisos);
         FUltimoErroEnvio.clear();
     } catch (const Exception& e) {
         // The reply of an earlier send stays, but the failure is what is shown from now on, even one that came
         // without a message.
         FUltimoErroEnvio = *e.what() ? e.what() : "O envio falhou sem informar o motivo.";
     }
+    if (FUltimoErroEnvio.empty())
+        FUltimoRetorno = std::move(retorno);
+    if (FRegistroEnvio)
+        AvisarDiario([this] { RegistrarDesfecho(); });
     AtualizarEstado();
     std::optional<TDesfechoEnvio> desfecho = UltimoDesfecho(true);
-    if (desfecho)
+    if (desfecho) {
         desfecho->Avisos = std::move(avisos);
+        desfecho->Avisos.insert(desfecho->Avisos.end(), FAvisosDiario.begin(), FAvisosDiario.end());
+    }
     return desfecho;
+}
+
+void TCancelamento::AvisarDiario(const std::function<void()>& operacao)
+{
+    try {
+        operacao();
+    } catch (const Exception& e) {
+        FAvisosDiario.push_back(
+            std::string("Este envio não foi registrado no diário de cancelamentos: ") + e.what() + ".");
+    }
+    if (std::string aviso = FDiario->TomarAviso(); !aviso.empty())
+        FAvisosDiario.push_back(std::move(aviso));
+}
+
+void TCancelamento::RegistrarEnvio(const EstornoDTO& estorno, const TDestinoEstorno& destino)
+{
+    TEnvioDiario envio;
+    envio.Momento = MomentoLocal(std::time(nullptr));
+    envio.FilialId = FFilial.Id;
+    envio.FilialCnpj = FFilial.Cgc;
+    envio.Ambiente = destino.Ambiente;
+    envio.Url = destino.Url;
+    envio.UsuarioId = FAutorizacao->FieldByName("USUARIO_ID").AsInteger();
+    envio.UsuarioNome = FAutorizacao->FieldByName("USUARIO_NOME").AsString();
+    envio.UsuarioCpf = FCpfUsuario;
+    envio.Autorizacao = estorno.nuAutorizacao;
+    for (const auto& m : estorno.arrMedicamentoDTO)
+        envio.Produtos.push_back({m->coCodigoBarra, static_cast<int>(m->qtDevolvida), std::nullopt, ""});
+    FRegistroEnvio = FDiario->RegistrarEnvio(envio);
+}
+
+void TCancelamento::RegistrarDesfecho()
+{
+    TDesfechoDiario d;
+    if (!FUltimoErroEnvio.empty()) {
+        d.Mensagem = FUltimoErroEnvio;
+    } else if (!FUltimoRetorno) {
+        d.Mensagem = "O serviço respondeu sem conteúdo.";
+    } else {
+        const ConfirmacaoEstornoDTO& r = *FUltimoRetorno;
+        d.Situacao = r.inSituacaoEstorno == "00E" ? TSituacaoDiario::Aceito
+            : r.inSituacaoEstorno == "01E"        ? TSituacaoDiario::Parcial
+                                                  : TSituacaoDiario::Recusado;
+        d.Codigo = r.inSituacaoEstorno;
+        d.Mensagem = r.descMensagemErro;
+        d.NuEstorno = r.nuEstorno;
+        for (const auto& m : r.arrMedicamentoDTO)
+            if (m)
+                d.Respostas.push_back({m->coCodigoBarra, std::nullopt, m->qtEstornada, m->inAutorizacaoEstorno});
+    }
+    FDiario->RegistrarDesfecho(*FRegistroEnvio, d);
+}
+
+void TCancelamento::VerificarEnviosInterrompidos()
+{
+    if (!FDiario)
+        return;
+    std::vector<TEnvioDiario> interrompidos;
+    try {
+        interrompidos = FDiario->MarcarEnviosInterrompidos();
+    } catch (const Exception&) {
+        // A journal that cannot be read now says so at the next send.
+        return;
+    }
+    if (interrompidos.empty())
+        return;
+    std::string texto = interrompidos.size() == 1
+        ? "Um cancelamento foi enviado e o programa foi encerrado antes da resposta do serviço:\r\n"
+        : "Cancelamentos foram enviados e o programa foi encerrado antes da resposta do serviço:\r\n";
+    for (const TEnvioDiario& e : interrompidos)
+        texto += "\r\nAutorização " + e.Autorizacao + ", enviada em " + DataHoraBrasileira(e.Momento) + " por "
+            + e.UsuarioNome;
+    texto += "\r\n\r\nO resultado é desconhecido: confira com o serviço Farmácia Popular antes de enviar novamente.";
+    FVista.Informar(texto, "Atenção...");
 }
 
 std::optional<TDesfechoEnvio> TCancelamento::UltimoDesfecho(bool aposEnvio) const

@@ -15,18 +15,22 @@ class EstornoDTO;
 class IConsultasCancelamento;
 class IServicoEstorno;
 class IVistaCancelamento;
+class TDiarioCancelamentos;
+struct TDestinoEstorno;
 
 // One cancellation as the operator builds it: the header (operator and authorisation) in the one-row table
 // cdsAutorizacao, the products in cdsProdutos, and the outcome of the last send. It holds every rule of the
 // cancellation (operator checks, the sale's products, quantities, enabling, the request and the send) and
-// shows nothing: the view it is given is told of every change and puts the notices and questions.
+// shows nothing: the view it is given is told of every change and puts the notices and questions. With a
+// journal, every call is recorded in it, before and after; the journal failing never stops a send.
 class TCancelamento
 {
 public:
     // Runs the service call; the screen runs it on a worker thread while it goes on painting.
     using TExecutarChamada = std::function<void(const std::function<void()>&)>;
 
-    TCancelamento(IConsultasCancelamento& consultas, IServicoEstorno& servico, IVistaCancelamento& vista);
+    TCancelamento(IConsultasCancelamento& consultas, IServicoEstorno& servico, IVistaCancelamento& vista,
+        TDiarioCancelamentos* diario = nullptr);
     ~TCancelamento();
     TCancelamento(const TCancelamento&) = delete;
     TCancelamento& operator=(const TCancelamento&) = delete;
@@ -66,8 +70,9 @@ public:
     // --- sending
     // What is sent is what is shown: `confirmarCabecalho` takes the operator's pending header edits as
     // leaving them would. False (nothing to send) when it was refused, when taking it changed the header or
-    // the products (the operator is told what changed, to see it first), or when, the row being edited
-    // posted, there is no product to cancel.
+    // the products (the operator is told what changed, to see it first), when, the row being edited posted,
+    // there is no product to cancel, or when the journal knows the authorisation as cancelled already and the
+    // operator does not want to send it again.
     bool ConfirmarPendencias(const std::function<bool()>& confirmarCabecalho);
     std::unique_ptr<EstornoDTO> MontarEstorno();
     // Sends the cancellation: the credentials and the service on this thread, the call through `executar`.
@@ -77,6 +82,9 @@ public:
     std::optional<TDesfechoEnvio> Enviar(const TExecutarChamada& executar);
     // The last result as the dialog shows it: the failure, else the reply; nothing before any.
     std::optional<TDesfechoEnvio> UltimoDesfecho(bool aposEnvio) const;
+    // Once, at start: calls that earlier programs left without an answer are marked unknown in the journal,
+    // and the operator is told which authorisations to check with the service before sending them again.
+    void VerificarEnviosInterrompidos();
 
 private:
     void CriarTabelas();
@@ -93,6 +101,11 @@ private:
     // `avisos` receives the call's notices, whether it returned or failed.
     std::unique_ptr<ConfirmacaoEstornoDTO> EnviarEstorno(
         const TExecutarChamada& executar, std::vector<std::string>& avisos);
+    bool ConfirmarReenvio();
+    // The journal's side of a send; a failure becomes a notice of the outcome, never the send's.
+    void RegistrarEnvio(const EstornoDTO& estorno, const TDestinoEstorno& destino);
+    void RegistrarDesfecho();
+    void AvisarDiario(const std::function<void()>& operacao);
     // Every value of the header or of the products, to tell whether taking the pending edits changed them.
     static std::vector<std::string> Retrato(const TTabelaMemoria& t);
     // The notice of a send stopped because taking the pending edits changed what the screen shows.
@@ -102,6 +115,7 @@ private:
     IConsultasCancelamento& FConsultas;
     IServicoEstorno& FServico;
     IVistaCancelamento& FVista;
+    TDiarioCancelamentos* FDiario;
     std::unique_ptr<TTabelaMemoria> FAutorizacao;
     std::unique_ptr<TTabelaMemoria> FProdutos;
     TFilial FFilial;
@@ -112,4 +126,7 @@ private:
     // after a call that returned).
     std::unique_ptr<ConfirmacaoEstornoDTO> FUltimoRetorno;
     std::string FUltimoErroEnvio;
+    std::string FCpfUsuario; // the operator's CPF as registered, for the journal
+    std::optional<long long> FRegistroEnvio; // the journal's row of the call under way
+    std::vector<std::string> FAvisosDiario; // what the journal could not do during the last send
 };

@@ -16,8 +16,8 @@ struct TDesfechoEnvio
     std::string Subtitulo; // "" for none
     std::string Mensagem;
     int TempoEspera = 0; // seconds before the dialog's buttons can be used
-    // What went wrong beside the send without changing its outcome (a file of the message log not written),
-    // one line each, shown after the message.
+    // What went wrong beside the send without changing its outcome (a file of the message log not written, the
+    // journal not written), one line each, shown after the message.
     std::vector<std::string> Avisos {};
 
     bool operator==(const TDesfechoEnvio&) const = default;

@@ -16,3 +16,9 @@ std::unique_ptr<ServicoSolicitacaoWS> TServicoEstorno::ObterServicoSolicitacao()
 {
     return ::ObterServicoSolicitacao(false, "", FCriarTransporte ? FCriarTransporte() : nullptr);
 }
+
+TDestinoEstorno TServicoEstorno::ObterDestino()
+{
+    const TDestinoServico destino = ObterDestinoServico();
+    return {destino.Ambiente, destino.Url};
+}

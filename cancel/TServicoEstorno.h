@@ -16,6 +16,7 @@ public:
 
     std::unique_ptr<UsuarioFarmaciaDTONovo> MontarUsuarioFarmacia(int usuarioId) override;
     std::unique_ptr<ServicoSolicitacaoWS> ObterServicoSolicitacao() override;
+    TDestinoEstorno ObterDestino() override;
 
 private:
     std::function<std::unique_ptr<TTransporteHttps>()> FCriarTransporte;

@@ -4,6 +4,7 @@
 
 #include "cancel/TColorGrid.h"
 #include "cancel/TServicoEstorno.h"
+#include "cancel/UFHistoricoCancelamentos.h"
 #include "cancel/UProgresso.h"
 #include "data/TIniFile.h"
 #include "data/UConfigSistemaKYM.h"
@@ -35,6 +36,7 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QStatusBar>
+#include <QTimer>
 #include <QToolTip>
 #include <algorithm>
 
@@ -95,7 +97,7 @@ void VincularAcao(QPushButton* botao, QAction* acao)
 TFMainCancelarFP::TFMainCancelarFP(std::unique_ptr<IServicoEstorno> servico, QWidget* parent)
     : QWidget(parent)
     , FServico(servico ? std::move(servico) : std::make_unique<TServicoEstorno>())
-    , FCancelamento(FConsultas, *FServico, *this)
+    , FCancelamento(FConsultas, *FServico, *this, &FDiario)
     , FUi(std::make_unique<Ui::FMainCancelarFP>())
 {
     setWindowFlags(Qt::Window | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowMinimizeButtonHint
@@ -183,6 +185,7 @@ void TFMainCancelarFP::CriarComponentes()
     connect(FUi->UltimoRetornoEnvioAction, &QAction::triggered, this,
         [this] { ExecutarAcao(FUi->UltimoRetornoEnvioAction, [this] { UltimoRetornoEnvioActionExecute(); }); });
     connect(FUi->btnFechar, &QPushButton::clicked, this, &QWidget::close);
+    connect(FUi->btnHistorico, &QPushButton::clicked, this, [this] { Proteger([this] { btnHistoricoClick(); }); });
 
     for (QLineEdit* e : {static_cast<QLineEdit*>(FUi->DBAutorizacao), FUi->EditBarras, FUi->EditQtde})
         connect(e, &QLineEdit::textChanged, this, [this, e] { EditSoNumeroChange(e); });
@@ -216,6 +219,11 @@ void TFMainCancelarFP::showEvent(QShowEvent* evento)
         QRect r = frameGeometry();
         r.moveCenter(screen()->availableGeometry().center());
         move(r.topLeft());
+    }
+    // Sends that an earlier run left without an answer are told once, over the window.
+    if (!FEnviosVerificados) {
+        FEnviosVerificados = true;
+        QTimer::singleShot(0, this, [this] { Proteger([this] { FCancelamento.VerificarEnviosInterrompidos(); }); });
     }
 }
 
@@ -318,6 +326,12 @@ void TFMainCancelarFP::AdicionarProdutoActionExecute()
 void TFMainCancelarFP::imgAlertaAutorizacaoClick()
 {
     ::Informar(HintAlertaAutorizacao, TituloInformacao);
+}
+
+void TFMainCancelarFP::btnHistoricoClick()
+{
+    TFHistoricoCancelamentos historico(FDiario, this);
+    historico.exec();
 }
 
 void TFMainCancelarFP::gridProdutosExit()

@@ -4,6 +4,7 @@
 #include "cancel/IVistaCancelamento.h"
 #include "cancel/TCancelamento.h"
 #include "cancel/TConsultasCancelamentoBanco.h"
+#include "diario/TDiarioCancelamentos.h"
 
 #include <QWidget>
 #include <functional>
@@ -66,6 +67,7 @@ private:
     void gridProdutosMouseMove(int coluna, const QPoint& posicaoGlobal);
     void gridProdutosExit();
     void imgAlertaAutorizacaoClick();
+    void btnHistoricoClick();
 
     // --- private operations
     void AtualizarBarraStatus();
@@ -84,12 +86,14 @@ private:
     // --- the document and what it reads through
     TConsultasCancelamentoBanco FConsultas;
     std::unique_ptr<IServicoEstorno> FServico;
+    TDiarioCancelamentos FDiario {TDiarioCancelamentos::CaminhoPadrao()};
     TCancelamento FCancelamento;
     std::unique_ptr<TModeloTabela> FModeloProdutos; // after the document: goes before its tables
     TPreAtendimentoFuncionalidade* FFuncionalidade = nullptr; // owned by the form
     int FUltimaColunaHint = -1;
     QString FStatusAntesEspera;
     bool FCentralizada = false;
+    bool FEnviosVerificados = false;
 
     std::unique_ptr<Ui::FMainCancelarFP> FUi; // the controls, laid out by the form file
     QLabel* PainelStatus = nullptr;

@@ -151,7 +151,7 @@ receita_mariadb() {
     # MariaDB server may ask for is built into the DLL, so there is no plug-in folder to ship; TLS through
     # Windows' own Schannel; no curl, no tests. Its CMake files write no pkg-config file on Windows: the one
     # the project finds Connector/C by is written here (the import library is liblibmariadb.dll.a).
-    cmake_w -S libmariadb -B _b -DWITH_UNIT_TESTS=OFF -DWITH_CURL=OFF -DWITH_SSL=SCHANNEL \
+    cmake_w -S libmariadb -B _b -DWITH_UNIT_TESTS=OFF -DWITH_CURL=OFF -DCMAKE_DISABLE_FIND_PACKAGE_CURL=ON -DWITH_SSL=SCHANNEL \
         -DWITH_EXTERNAL_ZLIB=ON -DCLIENT_PLUGIN_DIALOG=STATIC -DCLIENT_PLUGIN_CLIENT_ED25519=STATIC \
         -DCLIENT_PLUGIN_CACHING_SHA2_PASSWORD=STATIC -DCLIENT_PLUGIN_SHA256_PASSWORD=STATIC \
         -DCLIENT_PLUGIN_MYSQL_CLEAR_PASSWORD=STATIC -DCLIENT_PLUGIN_PVIO_SHMEM=STATIC \
@@ -180,18 +180,23 @@ receita_sqlite3() {
 }
 
 # biblioteca NAME SOURCE-PACKAGE [NAMES IT IS BUILT ON...]: builds NAME from the source package, or finds it in
-# the cache; sets PREFIXO_<NAME> and adds the prefix to PREFIXOS.
+# the cache; sets PREFIXO_<NAME> and adds the prefix to PREFIXOS. A recipe sees only the prefixes of what it is
+# built on, so that what it finds is what its key says.
 PREFIXOS=()
-declare -A CHAVE
+declare -A CHAVE PASTA
 biblioteca() {
-    local nome=$1 pacote=$2 dep chave pasta inicio
+    local nome=$1 pacote=$2 dep chave pasta inicio status deps=()
     shift 2
     fonte "$pacote"
     chave="$pacote ${VERSAO[$pacote]} $(declare -f "receita_$nome" cmake_w) $(sha256sum <"$TOOLCHAIN")"
-    for dep in "$@"; do chave+=" ${CHAVE[$dep]}"; done
+    for dep in "$@"; do
+        chave+=" ${CHAVE[$dep]}"
+        deps+=("${PASTA[$dep]}")
+    done
     chave=$(sha256sum <<<"$chave" | cut -c1-16)
     CHAVE[$nome]=$chave
     pasta="$CACHE/$nome-${VERSAO[$pacote]#*:}-$chave"
+    PASTA[$nome]=$pasta
     printf -v "PREFIXO_$nome" '%s' "$pasta"
     PREFIXOS+=("$pasta")
     if [ -f "$pasta/.pronta" ]; then
@@ -203,16 +208,22 @@ biblioteca() {
     mkdir -p "$CACHE/trabalho-$nome"
     dpkg-source --no-check -x "${DSC[$pacote]}" "$CACHE/trabalho-$nome/src" >/dev/null 2>&1 ||
         falha "could not unpack ${DSC[$pacote]}"
+    # Not a condition's operand, so that the recipe stops at its first failing command.
+    set +e
     (
+        set -e
         cd "$CACHE/trabalho-$nome/src"
         P=$pasta
         export KYM_WINDOWS_PREFIXOS
-        KYM_WINDOWS_PREFIXOS=$(IFS=:; echo "${PREFIXOS[*]}")
+        KYM_WINDOWS_PREFIXOS=$(IFS=:; echo "${deps[*]}")
         "receita_$nome"
-    ) >"$CACHE/trabalho-$nome.log" 2>&1 || {
+    ) >"$CACHE/trabalho-$nome.log" 2>&1
+    status=$?
+    set -e
+    if ((status != 0)); then
         tail -n 40 "$CACHE/trabalho-$nome.log" >&2
         falha "$pacote ${VERSAO[$pacote]} did not build; the whole log is $CACHE/trabalho-$nome.log"
-    }
+    fi
     touch "$pasta/.pronta"
     rm -rf "$CACHE/trabalho-$nome"
     diga "$pacote ${VERSAO[$pacote]}: built in $(((SECONDS - inicio) / 60)) min $(((SECONDS - inicio) % 60)) s"

@@ -39,6 +39,13 @@ TUrlsServico Par(const std::string& servico)
     return {servico, servico + "?wsdl"};
 }
 
+// The branch's row when it has one, else the built-in pair. Both run the environment check.
+TUrlsServico UrlsDaFilial()
+{
+    const IFilialConfigFpUrl config = TFilialConfigFpUrlDao::ObterPorFilial(TConfigSistemaKYM::FilialIdInteiro());
+    return config ? ObterUrlsFilial(config) : ObterUrlsPadrao();
+}
+
 } // namespace
 
 TUrlsServico ObterUrlsPadrao()
@@ -55,13 +62,17 @@ TUrlsServico ObterUrlsFilial(const IFilialConfigFpUrl& config)
     return Par(config->GetHomologacao());
 }
 
+TDestinoServico ObterDestinoServico()
+{
+    const TUrlsServico urls = UrlsDaFilial();
+    return {AmbienteDaFilial() == TAmbiente::Producao ? "produção" : "homologação", urls.Servico};
+}
+
 std::unique_ptr<ServicoSolicitacaoWS> ObterServicoSolicitacao(
     bool UsarWSDL, const std::string& Endereco, std::unique_ptr<TTransporteHttps> Proxy)
 {
-    const int filialId = TConfigSistemaKYM::FilialIdInteiro();
-    const IFilialConfigFpUrl config = TFilialConfigFpUrlDao::ObterPorFilial(filialId);
-    // Both run the environment check, so an unknown environment fails here even with an explicit address.
-    const TUrlsServico urls = config ? ObterUrlsFilial(config) : ObterUrlsPadrao();
+    // An unknown environment fails here even with an explicit address.
+    const TUrlsServico urls = UrlsDaFilial();
 
     std::string endereco = Endereco;
     if (endereco.empty())

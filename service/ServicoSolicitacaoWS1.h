@@ -14,6 +14,15 @@ struct TUrlsServico
     std::string Wsdl;
 };
 
+// Where the proxy of a send goes: the branch's environment by name ("produção", "homologação") and its service
+// URL, with the same checks.
+struct TDestinoServico
+{
+    std::string Ambiente;
+    std::string Url;
+};
+TDestinoServico ObterDestinoServico();
+
 // The proxy bound to the branch's environment, made anew for every send. `UsarWSDL` binds it from the
 // service description at `Endereco` (or the computed one) instead of the service URL; `Endereco` empty means
 // the computed address; `Proxy` is a transport to reuse (none: a new one). The branch's environment is checked

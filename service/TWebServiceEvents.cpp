@@ -142,6 +142,26 @@ std::string TWebServiceEvents::CarimboHorario()
     return texto;
 }
 
+std::string TWebServiceEvents::NomeArquivo(bool resposta)
+{
+    const std::string carimbo = CarimboHorario();
+    const auto nome = [&carimbo](const char* tipo, int n) {
+        return std::string("farma_pop_") + tipo + "_" + carimbo + (n > 1 ? "_" + std::to_string(n) : "") + ".xml";
+    };
+    const auto existe = [](const std::string& arquivo) {
+        std::FILE* f = AbrirArquivo(PastaExecutavel() + arquivo, "rb");
+        if (f)
+            std::fclose(f);
+        return f != nullptr;
+    };
+    int livre = 1;
+    while (existe(nome("env", livre)) || existe(nome("resp", livre)))
+        ++livre;
+    if (resposta && livre > 1 && existe(nome("env", livre - 1)) && !existe(nome("resp", livre - 1)))
+        return nome("resp", livre - 1);
+    return nome(resposta ? "resp" : "env", livre);
+}
+
 std::string TWebServiceEvents::ParaWindows1252(const std::string& utf8)
 {
     std::string resultado;
@@ -220,10 +240,10 @@ std::string TWebServiceEvents::OcultarSenhas(const std::string& requisicao)
 
 void TWebServiceEvents::SalvarEnvio(const std::string& /*operacao*/, std::string& requisicao)
 {
-    Gravar("farma_pop_env_" + CarimboHorario() + ".xml", LinhasCrLf(ParaWindows1252(OcultarSenhas(requisicao))));
+    Gravar(NomeArquivo(false), LinhasCrLf(ParaWindows1252(OcultarSenhas(requisicao))));
 }
 
 void TWebServiceEvents::SalvarResposta(const std::string& /*operacao*/, const std::string& resposta)
 {
-    Gravar("farma_pop_resp_" + CarimboHorario() + ".xml", LinhasCrLf(resposta));
+    Gravar(NomeArquivo(true), LinhasCrLf(resposta));
 }

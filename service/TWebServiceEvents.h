@@ -5,9 +5,9 @@
 
 // The message log: the proxy's before-call and after-call hooks write each request and reply to a file next
 // to the executable, named with the minute of the call ("farma_pop_env_ddmmyyyy_hhmmnn.xml" and
-// "farma_pop_resp_..."); a file of the same name is overwritten. A file that cannot be written fails the
-// hook with EFileError, whose message (in Portuguese) names the file and why; the transport then goes on
-// with the call and keeps the message as a notice for the operator.
+// "farma_pop_resp_..."); no file is ever overwritten (see NomeArquivo). A file that cannot be written fails the
+// hook with EFileError, whose message (in Portuguese) names the file and why; the transport then goes on with the
+// call and keeps the message as a notice for the operator.
 class TWebServiceEvents
 {
 public:
@@ -19,6 +19,10 @@ public:
     // The reply bytes are written as they came.
     static void SalvarResposta(const std::string& operacao, const std::string& resposta);
 
+    // The name of the request's (or the reply's) file of this call. A later call in the same minute gets "_2",
+    // "_3", ... before ".xml": a request takes the first number whose request and reply are both free, a
+    // reply the number of the request still without one (the call's own), else the first free one.
+    static std::string NomeArquivo(bool resposta);
     // "ddmmyyyy_hhmmnn" of the local time now: day, month, year, hour, minutes and the minutes once more.
     static std::string CarimboHorario();
     // The clock the stamp reads: the system's, unless a test puts a fixed one in its place.

@@ -7,3 +7,8 @@
 // Windows the path goes to the system as UTF-16, so that a folder such as "C:\Farmácia Popular\" is found
 // whatever the ANSI code page. One implementation per platform.
 std::FILE* AbrirArquivo(const std::string& caminho, const char* modo);
+
+// Renames and removes files by UTF-8 path, as std::rename and std::remove: true on success, errno on failure.
+// A renamed file does not replace one of the new name.
+bool RenomearArquivo(const std::string& de, const std::string& para);
+bool RemoverArquivo(const std::string& caminho);

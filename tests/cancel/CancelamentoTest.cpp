@@ -4,13 +4,19 @@
 #include "cancel/IServicoEstorno.h"
 #include "cancel/IVistaCancelamento.h"
 #include "cancel/TCancelamento.h"
+#include "diario/TDiarioCancelamentos.h"
 #include "service/ServicoSolicitacaoWS.h"
+#include "support/PastaTemporaria.h"
 #include "util/Excecoes.h"
 #include "util/SeparadorMilhar.h"
 
+#include <csignal>
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 #include <map>
+#include <sys/wait.h>
+#include <thread>
+#include <unistd.h>
 
 namespace {
 
@@ -114,6 +120,7 @@ public:
         };
         return std::make_unique<TPorta>(*this);
     }
+    TDestinoEstorno ObterDestino() override { return {"homologação", "https://127.0.0.1:9443/farmaciahomologa"}; }
 
     // What the port hands over: recorded, then answered.
     std::unique_ptr<ConfirmacaoEstornoDTO> Estornar(const EstornoDTO& e)
@@ -523,10 +530,10 @@ TEST_F(Cancelamento, EachSendLeavesItsOutcomeAsTheLastResult)
 
     const auto sucesso = [](int espera) {
         return TDesfechoEnvio {tmInformacao, "Informação", "Cancelamento processado com sucesso",
-            "00E - Estorno autorizado.", "Barras: 7891000100110 - Cancelado: 120", espera};
+            "00E - Estorno autorizado.", "Barras: 7891000100110 - Cancelado: 120", espera, {}};
     };
     const auto falha = [](const std::string& mensagem) {
-        return TDesfechoEnvio {tmErro, "Erro", "Falha no envio do cancelamento", "", mensagem, 0};
+        return TDesfechoEnvio {tmErro, "Erro", "Falha no envio do cancelamento", "", mensagem, 0, {}};
     };
     struct Passo
     {
@@ -605,26 +612,26 @@ TEST_F(Cancelamento, ARepliesOutcomeIsShownProductByProduct)
     Caso casos[] = {
         {"00E, 2.9 shows 2", Retorno("00E", "", {{Metformina, 120, ""}, {Sinvastatina, 2.9, ""}}),
             {tmInformacao, "Informação", "Cancelamento processado com sucesso", "00E - Estorno autorizado.",
-                "Barras: 7891000100110 - Cancelado: 120\r\nBarras: 7891000100127 - Cancelado: 2", 5}},
+                "Barras: 7891000100110 - Cancelado: 120\r\nBarras: 7891000100127 - Cancelado: 2", 5, {}}},
         {"01E", Retorno("01E", "", {{Losartana, 30, ""}}),
             {tmInformacao, "Informação", "Cancelamento processado com sucesso",
-                "01E - Estorno parcialmente autorizado.", "Barras: 7891000100103 - Cancelado: 30", 5}},
+                "01E - Estorno parcialmente autorizado.", "Barras: 7891000100103 - Cancelado: 30", 5, {}}},
         // The reply is outside input: quantities no integer holds are written out, not converted.
         {"quantities out of range",
             Retorno("00E", "", {{Metformina, std::nan(""), ""}, {Losartana, 1e20, ""}, {Desconhecido, -2.9, ""}}),
             {tmInformacao, "Informação", "Cancelamento processado com sucesso", "00E - Estorno autorizado.",
                 "Barras: 7891000100110 - Cancelado: NaN\r\nBarras: 7891000100103 - Cancelado: "
                 "100000000000000000000\r\nBarras: 7891000100134 - Cancelado: -2",
-                5}},
+                5, {}}},
         {"refusal with remarks",
             Retorno("02E", "ESTORNO NÃO AUTORIZADO",
                 {{Metformina, 0, "QUANTIDADE SUPERIOR"}, {Sinvastatina, 0, ""}, {Losartana, 0, "NÃO CONSTA"}}),
             {tmErro, "Erro", "Falha no cancelamento da autorização", "02E - ESTORNO NÃO AUTORIZADO",
-                "Barras: 7891000100110\r\nQUANTIDADE SUPERIOR\r\n\r\nBarras: 7891000100103\r\nNÃO CONSTA", 3}},
+                "Barras: 7891000100110\r\nQUANTIDADE SUPERIOR\r\n\r\nBarras: 7891000100103\r\nNÃO CONSTA", 3, {}}},
         {"refusal without remarks", Retorno("03E", "AUTORIZAÇÃO JÁ ESTORNADA", {{Metformina, 0, ""}}),
-            {tmErro, "Erro", "Falha no cancelamento da autorização", "", "03E - AUTORIZAÇÃO JÁ ESTORNADA", 3}},
+            {tmErro, "Erro", "Falha no cancelamento da autorização", "", "03E - AUTORIZAÇÃO JÁ ESTORNADA", 3, {}}},
         {"a code that is almost a success", Retorno("00e", "?", {}),
-            {tmErro, "Erro", "Falha no cancelamento da autorização", "", "00e - ?", 3}},
+            {tmErro, "Erro", "Falha no cancelamento da autorização", "", "00e - ?", 3, {}}},
     };
     for (Caso& c : casos) {
         SCOPED_TRACE(c.Nome);
@@ -633,6 +640,172 @@ TEST_F(Cancelamento, ARepliesOutcomeIsShownProductByProduct)
         semEspera.TempoEspera = 0;
         EXPECT_EQ(DesfechoRetornoEstorno(*c.Resposta, false), semEspera);
     }
+}
+
+// ---------------------------------------------------------------- the journal of the sends
+
+class CancelamentoComDiario : public Cancelamento
+{
+protected:
+    void SetUp() override
+    {
+        Cancelamento::SetUp();
+        Documento2.CarregarFilial(1);
+    }
+    std::string Caminho() const { return Pasta.Caminho() + "diario_cancelamentos.db"; }
+    // The operator, the authorisation of a sale recorded locally and its products, on a document.
+    void Preparar(TCancelamento& documento, const std::string& autorizacao)
+    {
+        for (auto [campo, texto] : {std::pair {"USUARIO_ID", std::string("10")}, {"AUTORIZACAO", autorizacao}}) {
+            TTabelaMemoria& a = documento.cdsAutorizacao();
+            a.Edit();
+            a.FieldByName(campo).SetTexto(texto);
+            if (a.EmEdicao())
+                a.Post();
+        }
+        if (documento.cdsProdutos().IsEmpty())
+            documento.AdicionarProduto(Metformina, 2);
+    }
+
+    teste::TPastaTemporaria Pasta;
+    TDiarioCancelamentos Diario {Caminho()};
+    TCancelamento Documento2 {Consultas, Servico, Vista, &Diario};
+};
+
+TEST_F(CancelamentoComDiario, EachCallIsRecordedBeforeItGoesOutAndCompletedWithItsOutcome)
+{
+    struct Caso
+    {
+        const char* Nome;
+        std::function<std::unique_ptr<ConfirmacaoEstornoDTO>()> Responder;
+        TSituacaoDiario Situacao;
+        std::string Mensagem;
+    };
+    const Caso casos[] = {
+        {"accepted",
+            [] {
+                return Retorno("00E", "", {{Metformina, 120, ""}});
+            },
+            TSituacaoDiario::Aceito, ""},
+        {"partly",
+            [] {
+                return Retorno("01E", "", {{Metformina, 60, ""}});
+            },
+            TSituacaoDiario::Parcial, ""},
+        {"refused", [] { return Retorno("04E", "Não encontrada.", {}); }, TSituacaoDiario::Recusado, "Não encontrada."},
+        {"failure", []() -> std::unique_ptr<ConfirmacaoEstornoDTO> { throw Exception("Sem conexão."); },
+            TSituacaoDiario::Falha, "Sem conexão."},
+    };
+    TDiarioCancelamentos leitor(Caminho());
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.Nome);
+        Preparar(Documento2, std::to_string(&c - casos + 1000));
+        Servico.Responder = c.Responder;
+        std::vector<TEnvioDiario> duranteAChamada;
+        const auto desfecho = Documento2.Enviar([&](const std::function<void()>& chamada) {
+            duranteAChamada = leitor.Consultar({}, true);
+            chamada();
+        });
+        ASSERT_TRUE(desfecho);
+        EXPECT_TRUE(desfecho->Avisos.empty());
+        ASSERT_FALSE(duranteAChamada.empty());
+        const TEnvioDiario& antes = duranteAChamada.front();
+        EXPECT_EQ(antes.Situacao, TSituacaoDiario::Enviado);
+        EXPECT_EQ(antes.Autorizacao, std::to_string(&c - casos + 1000));
+        EXPECT_EQ(antes.UsuarioNome, "Ana Souza");
+        EXPECT_EQ(antes.UsuarioCpf, "52998224725");
+        EXPECT_EQ(antes.FilialCnpj, "11222333000181");
+        EXPECT_EQ(antes.Url, "https://127.0.0.1:9443/farmaciahomologa");
+        EXPECT_EQ(antes.Produtos, (std::vector<TProdutoDiario> {{Metformina, 120, std::nullopt, ""}}));
+        const TEnvioDiario depois = leitor.Consultar({}, false).front();
+        EXPECT_EQ(depois.Situacao, c.Situacao);
+        EXPECT_EQ(depois.Mensagem, c.Mensagem);
+    }
+}
+
+TEST_F(CancelamentoComDiario, AnAuthorisationAlreadyCancelledAsksBeforeItIsSentAgain)
+{
+    Preparar(Documento2, "1234567");
+    Servico.Responder = [] { return Retorno("04E", "Recusada.", {}); };
+    ASSERT_TRUE(Documento2.ConfirmarPendencias([] { return true; }));
+    Documento2.Enviar(Direto);
+    // After a refusal nothing is asked.
+    ASSERT_TRUE(Documento2.ConfirmarPendencias([] { return true; }));
+    EXPECT_TRUE(Vista.Perguntas.empty());
+
+    Servico.Responder = [] { return Retorno("00E", "", {{Metformina, 120, ""}}); };
+    Documento2.Enviar(Direto);
+    Vista.Resposta = false;
+    EXPECT_FALSE(Documento2.ConfirmarPendencias([] { return true; }));
+    ASSERT_EQ(Vista.Perguntas.size(), 1u);
+    EXPECT_THAT(Vista.Perguntas[0],
+        ::testing::MatchesRegex("Confirmação\\.\\.\\. Esta autorização já teve cancelamento aceito em "
+                                "[0-9]{2}/[0-9]{2}/[0-9]{4} [0-9:]{8} por Ana Souza\\. Enviar novamente\\?"));
+    EXPECT_EQ(Servico.Enviados.size(), 2u);
+    Vista.Resposta = true;
+    EXPECT_TRUE(Documento2.ConfirmarPendencias([] { return true; }));
+}
+
+TEST_F(CancelamentoComDiario, AJournalThatCannotBeWrittenNeverStopsTheSendAndTheOutcomeSaysWhy)
+{
+    Pasta.Escrever("arquivo", "");
+    TDiarioCancelamentos inacessivel(Pasta.Caminho() + "arquivo/diario.db");
+    TCancelamento documento(Consultas, Servico, Vista, &inacessivel);
+    documento.CarregarFilial(1);
+    Preparar(documento, "1234567");
+    EXPECT_TRUE(documento.ConfirmarPendencias([] { return true; }));
+    Servico.Responder = [] { return Retorno("00E", "", {{Metformina, 120, ""}}); };
+    const auto desfecho = documento.Enviar(Direto);
+    EXPECT_EQ(Servico.Enviados.size(), 1u);
+    ASSERT_TRUE(desfecho);
+    EXPECT_EQ(desfecho->Titulo, "Cancelamento processado com sucesso");
+    ASSERT_EQ(desfecho->Avisos.size(), 1u);
+    EXPECT_THAT(desfecho->Avisos[0],
+        ::testing::StartsWith("Este envio não foi registrado no diário de "
+                              "cancelamentos: o arquivo não pôde ser aberto"));
+}
+
+TEST_F(CancelamentoComDiario, AProgramKilledDuringTheCallLeavesARowTheNextStartMarksUnknownAndTellsOnce)
+{
+    const pid_t filho = fork();
+    ASSERT_GE(filho, 0);
+    if (filho == 0) {
+        // The program: its own journal, a call that never returns.
+        TDiarioCancelamentos diario(Caminho());
+        TCancelamento documento(Consultas, Servico, Vista, &diario);
+        documento.CarregarFilial(1);
+        Preparar(documento, "7654321");
+        Servico.Responder = []() -> std::unique_ptr<ConfirmacaoEstornoDTO> {
+            for (;;)
+                pause();
+        };
+        documento.Enviar(Direto);
+        _exit(0);
+    }
+    TDiarioCancelamentos leitor(Caminho());
+    bool enviado = false;
+    for (int i = 0; i < 500 && !enviado; ++i) {
+        try {
+            const auto envios = leitor.Consultar({}, false);
+            enviado = !envios.empty() && envios[0].Situacao == TSituacaoDiario::Enviado;
+        } catch (const EDiarioError&) {
+        }
+        if (!enviado)
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    kill(filho, SIGKILL);
+    int estado = 0;
+    waitpid(filho, &estado, 0);
+    ASSERT_TRUE(enviado);
+    ASSERT_TRUE(WIFSIGNALED(estado));
+
+    Documento2.VerificarEnviosInterrompidos();
+    ASSERT_EQ(Vista.Avisos.size(), 1u);
+    EXPECT_THAT(Vista.Avisos[0], ::testing::HasSubstr("Autorização 7654321, enviada em "));
+    EXPECT_THAT(Vista.Avisos[0], ::testing::HasSubstr("O resultado é desconhecido"));
+    EXPECT_EQ(leitor.Consultar({}, false).at(0).Situacao, TSituacaoDiario::Desconhecido);
+    Documento2.VerificarEnviosInterrompidos();
+    EXPECT_EQ(Vista.Avisos.size(), 1u);
 }
 
 } // namespace

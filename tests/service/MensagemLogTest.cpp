@@ -175,7 +175,7 @@ protected:
     TTransporteHttps Transporte;
 };
 
-TEST_F(MensagemLogEnvio, EachCallLeavesItsRequestAndReplyAndTheLastOfAMinuteWins)
+TEST_F(MensagemLogEnvio, EachCallLeavesItsOwnPairAndNoneIsOverwrittenWithinAMinute)
 {
     const std::string primeira = "<?xml version=\"1.0\"?>\n<e>primeira ação</e>";
     const std::string segunda = "<?xml version=\"1.0\"?>\n<e>segunda ação \xe2\x82\xac \xe4\xb8\xad</e>";
@@ -185,22 +185,29 @@ TEST_F(MensagemLogEnvio, EachCallLeavesItsRequestAndReplyAndTheLastOfAMinuteWins
     AgoraFixo += 20; // the same minute
     Servidor.ResponderProxima(TRespostaTeste::Xml(resposta));
     Transporte.Enviar("executarEstorno", "\"\"", segunda);
-    const std::string env = "farma_pop_env_08122026_080505.xml";
-    const std::string resp = "farma_pop_resp_08122026_080505.xml";
-    EXPECT_EQ(Arquivos(), (std::set<std::string> {env, resp}));
-    EXPECT_EQ(Pasta.Ler(env), "<?xml version=\"1.0\"?>\r\n<e>segunda a\xe7\xe3o \x80 ?</e>\r\n");
-    EXPECT_EQ(Pasta.Ler(resp), "<r>\r\nresposta \xc3\xa9\r\n</r>\r\n"); // bytes unchanged, lines CR LF
+    const std::string env = "farma_pop_env_08122026_080505";
+    const std::string resp = "farma_pop_resp_08122026_080505";
+    EXPECT_EQ(Arquivos(), (std::set<std::string> {env + ".xml", resp + ".xml", env + "_2.xml", resp + "_2.xml"}));
+    EXPECT_EQ(Pasta.Ler(env + ".xml"), "<?xml version=\"1.0\"?>\r\n<e>primeira a\xe7\xe3o</e>\r\n");
+    EXPECT_EQ(Pasta.Ler(resp + ".xml"), "<r>primeira</r>\r\n");
+    EXPECT_EQ(Pasta.Ler(env + "_2.xml"), "<?xml version=\"1.0\"?>\r\n<e>segunda a\xe7\xe3o \x80 ?</e>\r\n");
+    EXPECT_EQ(Pasta.Ler(resp + "_2.xml"), "<r>\r\nresposta \xc3\xa9\r\n</r>\r\n"); // bytes unchanged, lines CR LF
     // What went on the wire is the request as it was, UTF-8 and LF.
     EXPECT_EQ(Servidor.UltimaRequisicao().Corpo, segunda);
 }
 
-TEST_F(MensagemLogEnvio, ACallWithoutReplyWritesNoReplyFile)
+TEST_F(MensagemLogEnvio, ACallWithoutReplyWritesNoReplyFileAndTheNextPairStaysTogether)
 {
     Servidor.ResponderProxima(TRespostaTeste::Derrubar());
     EXPECT_THROW(Transporte.Enviar("executarEstorno", "\"\"", "<e/>"), ESOAPHTTPException);
     Servidor.ResponderProxima(TRespostaTeste::Xml("<html/>", 404, "Not Found"));
     EXPECT_THROW(Transporte.Enviar("executarEstorno", "\"\"", "<e/>"), ESOAPHTTPException);
-    EXPECT_EQ(Arquivos(), (std::set<std::string> {"farma_pop_env_" + Carimbo + ".xml"}));
+    Servidor.ResponderProxima(TRespostaTeste::Xml("<r>terceira</r>"));
+    Transporte.Enviar("executarEstorno", "\"\"", "<e>terceira</e>");
+    const std::string env = "farma_pop_env_" + Carimbo;
+    const std::string resp = "farma_pop_resp_" + Carimbo;
+    EXPECT_EQ(Arquivos(), (std::set<std::string> {env + ".xml", env + "_2.xml", env + "_3.xml", resp + "_3.xml"}));
+    EXPECT_EQ(Pasta.Ler(resp + "_3.xml"), "<r>terceira</r>\r\n");
 }
 
 // The notice the operator reads for a file of the log that could not be written.

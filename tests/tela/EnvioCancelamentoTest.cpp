@@ -4,6 +4,7 @@
 
 #include "BuildSettings.h"
 #include "cancel/UProgresso.h"
+#include "diario/TDiarioCancelamentos.h"
 #include "service/TWebServiceEvents.h"
 #include "support/Captura.h"
 #include "support/Fixtures.h"
@@ -143,6 +144,9 @@ protected:
             visto = {true, m.Legenda, m.Tipo, m.Titulo, m.Subtitulo, m.Mensagem, m.TempoEspera,
                 TFProgresso::Atual() != nullptr, Botao("btnEnviarCancelamento")->isEnabled()};
         });
+        // These tests repeat sends on purpose: the question before sending again an authorisation the journal
+        // knows as cancelled is answered Yes (no other box of a send asks anything).
+        TCaixaMensagem::ResponderProxima(TRespostaCaixa::Sim);
         acao();
         TfrmMensagemGenerica3::AoExibir({});
         return visto;
@@ -586,8 +590,11 @@ TEST_F(EnvioCancelamento, WhatLeavesIsWhatTheScreenShowsWhateverWasLeftHalfTyped
 
     for (const Caso& caso : casos) {
         SCOPED_TRACE(caso.Nome);
-        // A fresh screen: operator 10, the sale recorded locally (its one product loads at once), and the
-        // operator's own change of its quantity.
+        // A fresh screen and a first send: operator 10, the sale recorded locally (its one product loads at once),
+        // and the operator's own change of its quantity; no journal remembers the cases before.
+        tela.reset();
+        for (const char* parte : {"", "-wal", "-shm"})
+            std::filesystem::remove(TDiarioCancelamentos::CaminhoPadrao() + parte);
         AbrirTela();
         Preencher("DBUsuarioId", "10");
         Preencher("DBAutorizacao", "2345678");
