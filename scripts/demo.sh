@@ -131,8 +131,14 @@ sql -e "INSERT INTO filial_config_fp_url (filial_id, homologacao, producao) VALU
     (1, '$URL/farmaciahomologa/services/ServicoSolicitacaoWS', '$URL/farmaciapopular/services/ServicoSolicitacaoWS')"
 
 hex() { printf '%s' "$1" | od -An -tx1 -v | tr -d ' \n'; }
+SERVIDOR_BANCO=$KYM_TEST_DB_HOST
+# On Windows "localhost" is resolved by the program itself, to this machine's own address: used when that address
+# is one the private server listens on.
+if ((WINDOWS)) && getent ahostsv4 "$(hostname)" 2>/dev/null | awk 'NR == 1 { exit !($1 == "127.0.0.1") }'; then
+    SERVIDOR_BANCO=localhost
+fi
 printf '[connection]\r\nDatabaseIP=%s\r\nDatabasename=%s\r\nUsuario=%s\r\nSenha=%s\r\n' \
-    "$(hex "$KYM_TEST_DB_HOST:$KYM_TEST_DB_PORT")" "$(hex "$KYM_TEST_DB_NAME")" "$(hex "$KYM_TEST_DB_USER")" \
+    "$(hex "$SERVIDOR_BANCO:$KYM_TEST_DB_PORT")" "$(hex "$KYM_TEST_DB_NAME")" "$(hex "$KYM_TEST_DB_USER")" \
     "$(hex "$KYM_TEST_DB_PASSWORD")" >"$APP/connection.conf"
 printf '[FilialMatriz]\r\nusa_fislogica=0\r\n[log]\r\nfarmpop=1\r\n[venda]\r\ncor=$804000\r\n' >"$APP/sistema_kym.ini"
 
@@ -325,7 +331,9 @@ PRINCIPAL=$(janela 'Filial:')
 GEOMETRIA=$(xwininfo -id "$PRINCIPAL" | awk '/Absolute upper-left X/ { x = $NF } /Absolute upper-left Y/ { y = $NF }
     /Width/ { w = $NF } /Height/ { h = $NF } END { print w "x" h "+" x "+" y }')
 foto 01-tela.png
-relatar "window open: \"$(titulo "$PRINCIPAL")\"" 01-tela.png
+onde=""
+((WINDOWS)) && onde=" from C:\\Farmácia Popular\\Cancelar FP\\, its database at $SERVIDOR_BANCO:$KYM_TEST_DB_PORT"
+relatar "window open: \"$(titulo "$PRINCIPAL")\"$onde" 01-tela.png
 
 PASSO=2
 teclas "$PRINCIPAL" type 1
@@ -341,7 +349,9 @@ esperar "the sale's products" 10 "" tem_texto "$(linha 1)"
 linhas=1
 while ((linhas < 10)) && tem_texto "$(linha $((linhas + 1)))"; do linhas=$((linhas + 1)); done
 foto 03-venda.png
-relatar "authorisation: 123456789, Enter: the sale recorded locally lists $linhas products" 03-venda.png
+separador=""
+((WINDOWS)) && separador=" (stored as 123.456.789: the regional settings' separator)"
+relatar "authorisation: 123456789, Enter: the sale recorded locally$separador lists $linhas products" 03-venda.png
 
 PASSO=4
 # From the bar code edit: Tab to the quantity edit, Tab into the grid (first cell), two cells on to "Qtde".
