@@ -217,14 +217,12 @@ std::string Aviso(const std::string& caminho, const std::string& motivo)
 }
 
 // Tests run as root, whom a folder's permissions do not stop; what stops the operator is made here with a folder
-// whose parent is a regular file (the folder cannot exist), a folder in the file's place (the file cannot be
-// opened, as when another program holds it) and a link to /dev/full (a full disk).
-void TomarNome(const std::string& caminho, bool discoCheio)
+// whose parent is a regular file (the folder cannot exist) and, in a folder that exists, a name that links into a
+// folder that does not: a name the log takes as free (a name in use is never overwritten, the next one is taken),
+// whose file still cannot be written.
+void LigarAoNada(const std::string& caminho)
 {
-    if (discoCheio)
-        std::filesystem::create_symlink("/dev/full", caminho);
-    else
-        std::filesystem::create_directory(caminho);
+    std::filesystem::create_symlink(caminho + ".pasta-inexistente/arquivo", caminho);
 }
 
 // A file of the log that cannot be written never hides the reply: the call goes on, and its notices say which
@@ -236,8 +234,8 @@ TEST_F(MensagemLogEnvio, AFileThatCannotBeWrittenBecomesANoticeAndTheCallGoesOn)
     const std::string pasta = Pasta.Caminho();
     Pasta.Escrever("arquivo", "");
     const std::string semPasta = pasta + "arquivo/";
-    TomarNome(pasta + env, false);
-    TomarNome(pasta + resp, true);
+    LigarAoNada(pasta + env);
+    LigarAoNada(pasta + resp);
     struct Caso
     {
         const char* Nome;
@@ -247,8 +245,8 @@ TEST_F(MensagemLogEnvio, AFileThatCannotBeWrittenBecomesANoticeAndTheCallGoesOn)
     const Caso casos[] = {
         {"a folder that cannot exist", semPasta,
             {Aviso(semPasta + env, "a pasta não existe"), Aviso(semPasta + resp, "a pasta não existe")}},
-        {"the request's name taken, the disk full for the reply", pasta,
-            {Aviso(pasta + env, "existe uma pasta com o nome do arquivo"), Aviso(pasta + resp, "disco cheio")}},
+        {"names that lead into a folder that does not exist", pasta,
+            {Aviso(pasta + env, "a pasta não existe"), Aviso(pasta + resp, "a pasta não existe")}},
     };
     for (const Caso& c : casos) {
         SCOPED_TRACE(c.Nome);
@@ -366,14 +364,14 @@ TEST_F(MensagemLogServico, ThePortReportsTheFilesItCouldNotWriteBesideTheDecoded
     EscreverSistemaIni("[FilialMatriz]\r\nusa_fislogica=1\r\nCodLogica=1\r\n[log]\r\nfarmpop=1\r\n");
     const std::string env = Pasta->Caminho() + "farma_pop_env_" + Carimbo + ".xml";
     const std::string resp = Pasta->Caminho() + "farma_pop_resp_" + Carimbo + ".xml";
-    TomarNome(env, false);
-    TomarNome(resp, true);
+    LigarAoNada(env);
+    LigarAoNada(resp);
     const auto porta = ObterServicoSolicitacao();
     EstornoDTO estorno;
     const auto retorno = porta->executarEstorno(estorno, *MontarUsuarioFarmacia(1));
     ASSERT_TRUE(retorno);
     EXPECT_EQ(porta->Avisos(),
-        (std::vector<std::string> {Aviso(env, "existe uma pasta com o nome do arquivo"), Aviso(resp, "disco cheio")}));
+        (std::vector<std::string> {Aviso(env, "a pasta não existe"), Aviso(resp, "a pasta não existe")}));
     EXPECT_EQ(Servidor.QuantidadeRequisicoes(), 1u);
     std::filesystem::remove(env);
     std::filesystem::remove(resp);

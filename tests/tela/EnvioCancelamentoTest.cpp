@@ -408,7 +408,9 @@ TEST_F(EnvioCancelamento, KeysTypedAheadOfTheSendChangeNothingThatIsSent)
         EXPECT_THAT(Valores(corpo, "qtDevolvida"), ElementsAre("120", "84", "60"));
         AteOcioso();
         EXPECT_EQ(Tela(), antes);
-        EXPECT_TRUE(Caixas().empty());
+        // The only question is the journal's, before sending the same authorisation again.
+        for (const TCaixaMostrada& caixa : Caixas())
+            EXPECT_TRUE(caixa.Texto.starts_with("Esta autorização já teve cancelamento")) << caixa.Texto;
         TCaixaMensagem::Limpar();
         Edit("EditBarras")->clear();
     }
@@ -480,9 +482,8 @@ TEST_F(EnvioCancelamento, WithTheLogSwitchedOnTheCallWritesTheRequestAndTheReply
     EXPECT_THAT(arquivos["farma_pop_resp_"], StartsWith(resposta));
 }
 
-// Files of the log that cannot be written (here a folder in the request's place and the reply's on a full disk,
-// which stop even root) never turn an answered call into a failure: the reply is shown, and then why the log
-// is missing.
+// Files of the log that cannot be written (here names that lead into a folder that does not exist, which stops
+// even root) never turn an answered call into a failure: the reply is shown, and then why the log is missing.
 TEST_F(EnvioCancelamento, AMessageLogThatCannotBeWrittenIsToldAfterTheReply)
 {
     EscreverSistemaIni("[FilialMatriz]\r\nusa_fislogica=1\r\nCodLogica=1\r\n[log]\r\nfarmpop=1\r\n");
@@ -491,16 +492,16 @@ TEST_F(EnvioCancelamento, AMessageLogThatCannotBeWrittenIsToldAfterTheReply)
     const TAoSair restaurar([&] { TWebServiceEvents::Relogio = relogio; });
     const std::string env = Pasta->Caminho() + "farma_pop_env_" + TWebServiceEvents::CarimboHorario() + ".xml";
     const std::string resp = Pasta->Caminho() + "farma_pop_resp_" + TWebServiceEvents::CarimboHorario() + ".xml";
-    std::filesystem::create_directory(env);
-    std::filesystem::create_symlink("/dev/full", resp);
+    for (const std::string& arquivo : {env, resp})
+        std::filesystem::create_symlink(arquivo + ".pasta-inexistente/arquivo", arquivo);
     MontarCancelamento();
     Servidor->ResponderProxima(TRespostaTeste::Xml(RespostaEstorno("00E", "", {{Metformina, "120", ""}})));
     const TDialogoVisto visto = Enviar();
     EXPECT_EQ(visto.Titulo, "Cancelamento processado com sucesso");
     EXPECT_EQ(visto.Mensagem,
         "Barras: " + std::string(Metformina) + " - Cancelado: 120\r\n\r\nNão foi possível gravar o log de mensagens \""
-            + env + "\": existe uma pasta com o nome do arquivo.\r\nNão foi possível gravar o log de mensagens \""
-            + resp + "\": disco cheio.");
+            + env + "\": a pasta não existe.\r\nNão foi possível gravar o log de mensagens \"" + resp
+            + "\": a pasta não existe.");
     EXPECT_EQ(Servidor->QuantidadeRequisicoes(), 1u);
 }
 
