@@ -5,13 +5,16 @@
 #include "cancel/UFMainCancelarFP.h"
 #include "ui/TPerguntaCaixa.h"
 #include "ui/TShellQt.h"
+#include "util/SaidaBinaria.h"
 
 #include <QTranslator>
 #include <iostream>
 
 int main(int argc, char** argv)
 {
-    // Support's switches run without a window and without the pharmacy's database.
+    // Support's switches run without a window and without the pharmacy's database; the CSV they write ends its
+    // rows with CR LF, which must reach the file as written.
+    SaidaPadraoBinaria();
     if (const std::optional<int> codigo = ExecutarLinhaComando(argc, argv, std::cout, std::cerr))
         return *codigo;
     TAplicacao aplicacao(argc, argv);

@@ -16,6 +16,7 @@ set(KYM_FONTES_PLATAFORMA
     util/BibliotecaDinamica${KYM_PLATAFORMA}.cpp # shared libraries loaded on first use
     util/Arquivo${KYM_PLATAFORMA}.cpp # files opened by UTF-8 path
     util/HoraLocal${KYM_PLATAFORMA}.cpp # local time
+    util/SaidaBinaria${KYM_PLATAFORMA}.cpp # standard output without line-end translation
     util/SeparadorMilhar${KYM_PLATAFORMA}.cpp # thousands separator of the regional settings
 )
 set(KYM_BIBLIOTECAS_PLATAFORMA)

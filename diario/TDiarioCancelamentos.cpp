@@ -520,13 +520,19 @@ std::optional<TEnvioDiario> TDiarioCancelamentos::UltimoCancelamentoEfetivo(
 std::vector<TEnvioDiario> TDiarioCancelamentos::Consultar(const TFiltroDiario& filtro, bool comProdutos)
 {
     return Operar(false, [&] {
+        // Only the filters given are in the statement, so that a long journal is searched through their indexes.
         // Moments are "AAAA-MM-DDThh:mm:ss±hh:mm": a day's last moment sorts before the day followed by "T~".
-        TComando c(FBanco,
-            (std::string("SELECT ") + ColunasEnvio
-                + " FROM envio WHERE (?1 = '' OR momento >= ?1) AND (?2 = '' OR momento < ?2 || 'T~')"
-                  " AND (?3 = '' OR autorizacao = ?3) ORDER BY id DESC")
-                .c_str());
-        c.Texto(1, filtro.Desde).Texto(2, filtro.Ate).Texto(3, filtro.Autorizacao);
+        const std::pair<const std::string*, const char*> condicoes[] = {{&filtro.Desde, " AND momento >= ?"},
+            {&filtro.Ate, " AND momento < ? || 'T~'"}, {&filtro.Autorizacao, " AND autorizacao = ?"}};
+        std::string sql = std::string("SELECT ") + ColunasEnvio + " FROM envio WHERE 1";
+        for (const auto& [valor, condicao] : condicoes)
+            if (!valor->empty())
+                sql += condicao;
+        TComando c(FBanco, (sql + " ORDER BY id DESC").c_str());
+        int parametro = 0;
+        for (const auto& [valor, condicao] : condicoes)
+            if (!valor->empty())
+                c.Texto(++parametro, *valor);
         std::vector<TEnvioDiario> envios;
         while (c.Passo())
             envios.push_back(LerEnvio(c));

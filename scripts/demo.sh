@@ -5,10 +5,10 @@
 #   scripts/demo.sh --windows [BUILD_DIR [STATE_DIR]]
 # With a display (and without --headless) it opens the window and prints what to type. Without one it starts
 # a virtual display and types as an operator types, with real key events: a cancellation that the service
-# accepts, one that it refuses and the "last result" action. It writes a picture of each step into STATE_DIR
-# (default .run/demo), prints one line per step and exits non-zero as soon as a step does not happen. The
-# headless run is bounded by KYM_DEMO_LIMITE seconds (default 60). Everything it started is stopped at the
-# end, also on failure or interruption.
+# accepts, one that it refuses, the history listing both and the "last result" action. It writes a picture of
+# each step into STATE_DIR (default .run/demo), prints one line per step and exits non-zero as soon as a step
+# does not happen. The headless run is bounded by KYM_DEMO_LIMITE seconds (default 60). Everything it started
+# is stopped at the end, also on failure or interruption.
 #
 # --windows runs the same steps, always typed, against the Windows program (dist/cancelar-fp-windows-x64, made
 # by scripts/windows-programa.sh) under Wine: unpacked in "C:\Farmácia Popular\Cancelar FP\", with Brazilian
@@ -175,6 +175,7 @@ Demo: the window opens on the demo's pharmacy (simulated service at $URL). Type 
                                    into the grid, to the first product's "Qtde", a new quantity, posted
   Alt+E                            sends the cancellation: the success dialog
   Alt+A, 987654321, Enter, Alt+E   a sale the service does not know: the refusal dialog
+  Alt+H, then Esc                  the history of the cancellations sent: both sends, newest first
   Alt+X                            shows the last result again
 7891000000038 is a product that is not in the sale. Each request and reply is logged as farma_pop_*.xml
 next to the program; they are kept in $STATE when the window closes.
@@ -258,10 +259,10 @@ assinatura() {
     import -window "$PRINCIPAL" "$STATE/tela.png" 2>/dev/null || return 1
     convert "$STATE/tela.png" -crop "$1" +repage -format '%#' info:
 }
-# True when an area of the main window shows something dark: text, not an empty field or row.
+# True when an area of the main window shows something dark: text, not an empty field or row. # Another window may be named after the area.
 tem_texto() {
     local media
-    import -window "$PRINCIPAL" "$STATE/tela.png" 2>/dev/null || return 1
+    import -window "${2:-$PRINCIPAL}" "$STATE/tela.png" 2>/dev/null || return 1
     media=$(convert "$STATE/tela.png" -crop "$1" +repage -colorspace Gray -threshold 40% -format '%[fx:mean]' info:)
     awk -v m="$media" 'BEGIN { exit !(m < 0.99) }'
 }
@@ -271,6 +272,9 @@ tem_texto() {
 NOME=176x15+173+73
 linha() { echo "515x16+22+$((235 + 18 * ($1 - 1)))"; }
 CANCELAR_1=80x16+454+235
+# The history window's grid: the date of row n (rows of 20 pixels), in the window's own coordinates. The
+# first row is selected, light text on a dark bar, so the rows after it are the ones read.
+linha_historico() { echo "120x10+14+$((82 + 20 * ($1 - 1)))"; }
 
 # The two files of the message log that one send wrote, moved next to the pictures.
 guardar_log() {
@@ -402,12 +406,29 @@ relatar "refusal: Alt+A, 987654321, Enter, Alt+E: sent $pedido; reply $resposta;
     06-recusa.png
 
 PASSO=7
-teclas "$PRINCIPAL" key alt+x
-dialogo Erro 0 07-ultimo-retorno.png
-! ls "$APP"/farma_pop_*.xml >/dev/null 2>&1 || falhar "\"last result\" sent the cancellation again"
-relatar "last result (Alt+X): dialog \"Erro\" again, nothing sent" 07-ultimo-retorno.png
+HISTORICO="Histórico de cancelamentos enviados"
+teclas "$PRINCIPAL" key alt+h
+esperar "the history window" 10 "^$HISTORICO\$" janela "^$HISTORICO\$"
+h=$(janela "^$HISTORICO\$")
+# One row per send: the two sends above, and nothing after them.
+esperar "the history's second row" 10 "^$HISTORICO\$" tem_texto "$(linha_historico 2)" "$h"
+! tem_texto "$(linha_historico 3)" "$h" || falhar "the history lists more than the two sends"
+import -window "$h" "$STATE/07-historico.png"
+teclas "$h" key Escape
+fim=$((SECONDS + 5))
+while [ -n "$(janela "^$HISTORICO\$")" ]; do
+    ((SECONDS < fim)) || falhar "the history window did not close with Esc"
+    sleep 0.1
+done
+relatar "history (Alt+H): two rows listed, the two sends, and none after them; Esc closes it" 07-historico.png
 
 PASSO=8
+teclas "$PRINCIPAL" key alt+x
+dialogo Erro 0 08-ultimo-retorno.png
+! ls "$APP"/farma_pop_*.xml >/dev/null 2>&1 || falhar "\"last result\" sent the cancellation again"
+relatar "last result (Alt+X): dialog \"Erro\" again, nothing sent" 08-ultimo-retorno.png
+
+PASSO=9
 teclas "$PRINCIPAL" key alt+f
 fim=$((SECONDS + 10))
 while kill -0 "$PROG" 2>/dev/null; do

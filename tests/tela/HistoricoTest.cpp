@@ -17,9 +17,8 @@ using namespace teste;
 class Historico : public TesteTela
 {
 protected:
-    void Registrar(const std::string& autorizacao, const std::string& momento, TDesfechoDiario desfecho)
+    static TEnvioDiario Envio(const std::string& autorizacao, const std::string& momento)
     {
-        TDiarioCancelamentos diario(TDiarioCancelamentos::CaminhoPadrao());
         TEnvioDiario e;
         e.Momento = momento;
         e.FilialCnpj = "11222333000181";
@@ -27,9 +26,36 @@ protected:
         e.UsuarioNome = "Ana Souza";
         e.Autorizacao = autorizacao;
         e.Produtos = {{Metformina, 120, std::nullopt, ""}, {Losartana, 30, std::nullopt, ""}};
-        diario.RegistrarDesfecho(diario.RegistrarEnvio(e), desfecho);
+        return e;
+    }
+    void Registrar(const std::string& autorizacao, const std::string& momento, TDesfechoDiario desfecho)
+    {
+        TDiarioCancelamentos diario(TDiarioCancelamentos::CaminhoPadrao());
+        diario.RegistrarDesfecho(diario.RegistrarEnvio(Envio(autorizacao, momento)), desfecho);
     }
 };
+
+TEST_F(Historico, ASendAnEarlierRunLeftWithoutAnswerIsToldOverTheScreenOnceWhenItOpens)
+{
+    {
+        // That program ended during the call.
+        TDiarioCancelamentos anterior(TDiarioCancelamentos::CaminhoPadrao());
+        anterior.RegistrarEnvio(Envio("555000111", "2026-05-04T14:03:27-03:00"));
+    }
+    AbrirTela();
+    ASSERT_EM_TEMPO(!Caixas().empty());
+    EXPECT_EQ(Caixas()[0].Titulo, "Atenção...");
+    EXPECT_NE(Caixas()[0].Texto.find("Autorização 555000111, enviada em 04/05/2026 14:03:27 por Ana Souza"),
+        std::string::npos)
+        << Caixas()[0].Texto;
+    EXPECT_NE(Caixas()[0].Texto.find("O resultado é desconhecido"), std::string::npos);
+
+    // The next start has nothing more to tell.
+    AbrirTela();
+    AteOcioso();
+    AteOcioso();
+    EXPECT_EQ(Caixas().size(), 1u);
+}
 
 TEST_F(Historico, OpensWithAltHFiltersWithEnterAndExportsFromItsButton)
 {

@@ -13,6 +13,7 @@
 #include "util/BibliotecaDinamica.h"
 #include "util/Excecoes.h"
 #include "util/HoraLocal.h"
+#include "util/SaidaBinaria.h"
 #include "util/SeparadorMilhar.h"
 
 #include <cstdio>
@@ -24,6 +25,8 @@
 #include <utility>
 #include <vector>
 
+#include <fcntl.h>
+#include <io.h>
 #include <windows.h>
 #include <winsock2.h>
 #include <ws2tcpip.h>
@@ -171,6 +174,23 @@ std::wstring Carimbo(const SYSTEMTIME& s)
     std::swprintf(texto, std::size(texto), L"%02u%02u%04u_%02u%02u%02u", s.wDay, s.wMonth, s.wYear, s.wHour, s.wMinute,
         s.wMinute);
     return texto;
+}
+
+TEST(SaidaBinaria, StandardOutputRedirectedToAFileKeepsCrLfAsWritten)
+{
+    // Standard output sent to a file, in text mode as at a program's start; put back on the console afterwards.
+    const std::wstring caminho = PastaDoProgramaW + L"saida.csv";
+    std::fflush(stdout);
+    const int console = _dup(_fileno(stdout));
+    ASSERT_NE(_wfreopen(caminho.c_str(), L"w", stdout), nullptr);
+    SaidaPadraoBinaria();
+    std::fputs("a;b\r\n", stdout);
+    std::fflush(stdout);
+    _dup2(console, _fileno(stdout));
+    _close(console);
+
+    EXPECT_EQ(Ler(caminho), "a;b\r\n");
+    DeleteFileW(caminho.c_str());
 }
 
 TEST(MensagemLog, RequestFileIsNamedWithTheLocalMinuteInAFolderWithAccents)

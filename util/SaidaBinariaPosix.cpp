@@ -1,0 +1,6 @@
+#include "util/SaidaBinaria.h"
+
+// POSIX streams never translate line ends.
+void SaidaPadraoBinaria()
+{
+}
