@@ -380,15 +380,18 @@ resposta=$(resumo_resposta "$STATE/05-resposta.xml")
 [ "$(campo qtDevolvida "$STATE/05-envio.xml" | head -n 1)" = 30 ] ||
     falhar "the changed quantity did not leave: $pedido"
 [ "$(campo inSituacaoEstorno "$STATE/05-resposta.xml")" = 00E ] || falhar "the service did not accept: $resposta"
+# The request log is in the Windows Latin page: the pharmacy's login, "farmácia.demo", has its "á" as one byte.
+LC_ALL=C grep -q $'>farm\xe1cia.demo<' "$STATE/05-envio.xml" ||
+    falhar "the request log does not hold the pharmacy's login in Windows-1252"
 via=""
 if ((WINDOWS)); then
-    # The request log is in the Windows Latin page, and the call went through the proxy of the settings.
-    grep -q 'encoding="windows-1252"' "$STATE/05-envio.xml" || falhar "the request log is not in Windows-1252"
+    # The call went through the proxy of the Windows settings.
     tunel=$(head -n 1 "$STATE/proxy.log" 2>/dev/null || true)
     [ -n "$tunel" ] || falhar "the call did not go through the proxy of the Windows settings"
     via=" through the settings' proxy (CONNECT $tunel)"
 fi
-relatar "send (Alt+E): sent $pedido$via; reply $resposta; dialog \"Informação\" ignored Alt+O during its 5s wait" \
+relatar "send (Alt+E): sent $pedido$via, logged in Windows-1252; reply $resposta; dialog \"Informação\" ignored \
+Alt+O during its 5s wait" \
     05-sucesso.png
 
 PASSO=6

@@ -1,7 +1,7 @@
 -- Demo data: one branch in homologation, operators with and without registration problems, products with
 -- main and extra bar codes, and one sale recorded locally by the sales system.
 INSERT INTO filial (filial_id, nome, cgc, usuario_fp, senha_fp, modo_fp) VALUES
-    (1, 'Farmácia São João - Centro', '11.222.333/0001-81', 'farmacia.demo', 'senha-farmacia', 'Z');
+    (1, 'Farmácia São João - Centro', '11.222.333/0001-81', 'farmácia.demo', 'senha-farmacia', 'Z');
 INSERT INTO identificacao_servidor VALUES (1, '11222333000181', 'LOJA', NOW(), 'demo');
 INSERT INTO usuario (usuario_id, nome, cpf, senha_fp, usuario_fp, status, apagado) VALUES
     (1, 'José da Conceição', '123.456.789-09', 'senha-vendedor', 'vendedor1', 'S', 'N'),

@@ -15,7 +15,7 @@ int main(int argc, char** argv)
     sigaddset(&sinais, SIGTERM);
     pthread_sigmask(SIG_BLOCK, &sinais, nullptr); // the server's threads inherit the mask
 
-    teste::TServicoSimulado servico("farmacia.demo", "senha-farmacia");
+    teste::TServicoSimulado servico("farmácia.demo", "senha-farmacia");
     servico.AdicionarVenda("123456789", {{{"7891000000014", 60}, {"7891000000021", 30}}});
     teste::TServidorHttpsTeste servidor(argc > 1 ? std::atoi(argv[1]) : 0, {});
     servidor.DefinirResponder([&](const teste::TRequisicaoRecebida& r) {
