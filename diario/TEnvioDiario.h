@@ -61,6 +61,8 @@ struct TLinhaDiario
     TSituacaoDiario Situacao = TSituacaoDiario::Enviado;
     std::string Codigo;
     std::string Mensagem;
+
+    bool operator==(const TLinhaDiario&) const = default;
 };
 
 // How a send ended, for the row written before the call.
