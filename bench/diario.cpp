@@ -258,7 +258,7 @@ void BM_AbrirHistorico(benchmark::State& state)
     std::size_t linhas = 0;
     for (auto _ : state) {
         TDiarioCancelamentos diario(caminho);
-        linhas = diario.Consultar({}, false).size();
+        linhas = diario.Listar({}).size();
     }
     state.counters["linhas"] = static_cast<double>(linhas);
 }
@@ -325,16 +325,15 @@ void BM_CsvCompleto(benchmark::State& state)
 }
 BENCHMARK(BM_CsvCompleto)->Unit(benchmark::kMillisecond);
 
-// --- floors: the same selections as bare statements, each column read as text
+// --- floors: the same selections as bare statements, each column the list shows read as text
 
 void Piso(benchmark::State& state, const char* condicao, const std::string& a, const std::string& b)
 {
     TBanco banco(Historico());
-    sqlite3_stmt* c = banco.Preparar((std::string("SELECT id, momento, filial_id, filial_cnpj, ambiente, url,"
-                                                  " usuario_id, usuario_nome, usuario_cpf, autorizacao, situacao,"
-                                                  " codigo, mensagem, nu_estorno FROM envio ")
-        + condicao + " ORDER BY id DESC")
-                                         .c_str());
+    sqlite3_stmt* c = banco.Preparar(
+        (std::string("SELECT id, momento, usuario_nome, autorizacao, situacao, codigo, mensagem FROM envio ") + condicao
+            + " ORDER BY id DESC")
+            .c_str());
     std::size_t linhas = 0;
     for (auto _ : state) {
         if (!a.empty())
@@ -343,7 +342,7 @@ void Piso(benchmark::State& state, const char* condicao, const std::string& a, c
             Texto(c, 2, b);
         linhas = 0;
         while (sqlite3_step(c) == SQLITE_ROW) {
-            for (int i = 0; i < 14; ++i)
+            for (int i = 0; i < sqlite3_column_count(c); ++i)
                 benchmark::DoNotOptimize(sqlite3_column_text(c, i));
             ++linhas;
         }

@@ -32,15 +32,15 @@ public:
     static constexpr const char* Titulos[]
         = {"Data e hora", "Operador", "Autorização", "Desfecho", "Código", "Mensagem do serviço"};
 
-    void Definir(std::vector<TEnvioDiario> envios)
+    void Definir(std::vector<TLinhaDiario> linhas)
     {
         beginResetModel();
-        FEnvios = std::move(envios);
+        FLinhas = std::move(linhas);
         endResetModel();
     }
-    const std::vector<TEnvioDiario>& Envios() const { return FEnvios; }
+    const std::vector<TLinhaDiario>& Linhas() const { return FLinhas; }
 
-    int rowCount(const QModelIndex& pai) const override { return pai.isValid() ? 0 : static_cast<int>(FEnvios.size()); }
+    int rowCount(const QModelIndex& pai) const override { return pai.isValid() ? 0 : static_cast<int>(FLinhas.size()); }
     int columnCount(const QModelIndex& pai) const override
     {
         return pai.isValid() ? 0 : static_cast<int>(std::size(Titulos));
@@ -56,7 +56,7 @@ public:
     {
         if (papel != Qt::DisplayRole && papel != Qt::ToolTipRole)
             return {};
-        const TEnvioDiario& e = FEnvios[static_cast<std::size_t>(celula.row())];
+        const TLinhaDiario& e = FLinhas[static_cast<std::size_t>(celula.row())];
         switch (celula.column()) {
         case 0:
             return QString::fromStdString(DataHoraBrasileira(e.Momento));
@@ -74,7 +74,7 @@ public:
     }
 
 private:
-    std::vector<TEnvioDiario> FEnvios;
+    std::vector<TLinhaDiario> FLinhas;
 };
 
 namespace {
@@ -238,14 +238,14 @@ bool TFHistoricoCancelamentos::Filtrar()
     if (!filtro)
         return false;
     FFiltro = *filtro;
-    FModelo->Definir(FDiario.Consultar(FFiltro, false));
+    FModelo->Definir(FDiario.Listar(FFiltro));
     const std::vector<std::string> ocorrencias = FDiario.Ocorrencias();
     QString texto;
     for (const std::string& o : ocorrencias)
         texto += (texto.isEmpty() ? "" : "\n") + QString::fromStdString(o);
     FOcorrencias->setText(texto);
     FOcorrencias->setVisible(!texto.isEmpty());
-    const std::size_t n = FModelo->Envios().size();
+    const std::size_t n = FModelo->Linhas().size();
     FQuantidade->setText(
         n == 1 ? QString::fromUtf8("1 cancelamento listado") : QString::fromUtf8("%1 cancelamentos listados").arg(n));
     if (n > 0)
@@ -259,10 +259,10 @@ void TFHistoricoCancelamentos::MostrarProdutos()
 {
     FProdutos->setRowCount(0);
     const int linha = FGrade->currentIndex().row();
-    if (linha < 0 || linha >= static_cast<int>(FModelo->Envios().size()))
+    if (linha < 0 || linha >= static_cast<int>(FModelo->Linhas().size()))
         return;
     const std::vector<TProdutoDiario> produtos
-        = FDiario.Produtos(FModelo->Envios()[static_cast<std::size_t>(linha)].Id);
+        = FDiario.Produtos(FModelo->Linhas()[static_cast<std::size_t>(linha)].Id);
     FProdutos->setRowCount(static_cast<int>(produtos.size()));
     for (int i = 0; i < static_cast<int>(produtos.size()); ++i) {
         const TProdutoDiario& p = produtos[static_cast<std::size_t>(i)];

@@ -225,6 +225,12 @@ std::string NovaSessao()
 const char* const ColunasEnvio = "id, momento, filial_id, filial_cnpj, ambiente, url, usuario_id, usuario_nome,"
                                  " usuario_cpf, autorizacao, situacao, codigo, mensagem, nu_estorno";
 
+// A situation this program does not know (written by a newer one) reads as unknown.
+TSituacaoDiario Situacao(const TComando& c, int coluna)
+{
+    return SituacaoDoCodigo(c.Texto(coluna)).value_or(TSituacaoDiario::Desconhecido);
+}
+
 TEnvioDiario LerEnvio(const TComando& c)
 {
     TEnvioDiario e;
@@ -238,11 +244,40 @@ TEnvioDiario LerEnvio(const TComando& c)
     e.UsuarioNome = c.Texto(7);
     e.UsuarioCpf = c.Texto(8);
     e.Autorizacao = c.Texto(9);
-    e.Situacao = SituacaoDoCodigo(c.Texto(10)).value_or(TSituacaoDiario::Desconhecido);
+    e.Situacao = Situacao(c, 10);
     e.Codigo = c.Texto(11);
     e.Mensagem = c.Texto(12);
     e.NuEstorno = c.Texto(13);
     return e;
+}
+
+const char* const ColunasLinha = "id, momento, usuario_nome, autorizacao, situacao, codigo, mensagem";
+
+TLinhaDiario LerLinha(const TComando& c)
+{
+    return {c.Inteiro(0), c.Texto(1), c.Texto(2), c.Texto(3), Situacao(c, 4), c.Texto(5), c.Texto(6)};
+}
+
+// The rows the filter selects, newest first, each read by `ler` from `colunas`. Only the filters given are in
+// the statement, so that a long journal is searched through their indexes. Moments are
+// "AAAA-MM-DDThh:mm:ss±hh:mm": a day's last moment sorts before the day followed by "T~".
+template <class Ler> auto Selecionar(sqlite3* banco, const char* colunas, const TFiltroDiario& filtro, Ler ler)
+{
+    const std::pair<const std::string*, const char*> condicoes[] = {{&filtro.Desde, " AND momento >= ?"},
+        {&filtro.Ate, " AND momento < ? || 'T~'"}, {&filtro.Autorizacao, " AND autorizacao = ?"}};
+    std::string sql = std::string("SELECT ") + colunas + " FROM envio WHERE 1";
+    for (const auto& [valor, condicao] : condicoes)
+        if (!valor->empty())
+            sql += condicao;
+    TComando c(banco, (sql + " ORDER BY id DESC").c_str());
+    int parametro = 0;
+    for (const auto& [valor, condicao] : condicoes)
+        if (!valor->empty())
+            c.Texto(++parametro, *valor);
+    std::vector<decltype(ler(c))> linhas;
+    while (c.Passo())
+        linhas.push_back(ler(c));
+    return linhas;
 }
 
 TProdutoDiario LerProduto(const TComando& c, int primeira)
@@ -520,22 +555,7 @@ std::optional<TEnvioDiario> TDiarioCancelamentos::UltimoCancelamentoEfetivo(
 std::vector<TEnvioDiario> TDiarioCancelamentos::Consultar(const TFiltroDiario& filtro, bool comProdutos)
 {
     return Operar(false, [&] {
-        // Only the filters given are in the statement, so that a long journal is searched through their indexes.
-        // Moments are "AAAA-MM-DDThh:mm:ss±hh:mm": a day's last moment sorts before the day followed by "T~".
-        const std::pair<const std::string*, const char*> condicoes[] = {{&filtro.Desde, " AND momento >= ?"},
-            {&filtro.Ate, " AND momento < ? || 'T~'"}, {&filtro.Autorizacao, " AND autorizacao = ?"}};
-        std::string sql = std::string("SELECT ") + ColunasEnvio + " FROM envio WHERE 1";
-        for (const auto& [valor, condicao] : condicoes)
-            if (!valor->empty())
-                sql += condicao;
-        TComando c(FBanco, (sql + " ORDER BY id DESC").c_str());
-        int parametro = 0;
-        for (const auto& [valor, condicao] : condicoes)
-            if (!valor->empty())
-                c.Texto(++parametro, *valor);
-        std::vector<TEnvioDiario> envios;
-        while (c.Passo())
-            envios.push_back(LerEnvio(c));
+        std::vector<TEnvioDiario> envios = Selecionar(FBanco, ColunasEnvio, filtro, LerEnvio);
         if (comProdutos && !envios.empty()) {
             // One pass over the products of the range listed, merged by id (both newest first).
             TComando p(FBanco,
@@ -553,6 +573,11 @@ std::vector<TEnvioDiario> TDiarioCancelamentos::Consultar(const TFiltroDiario& f
         }
         return envios;
     });
+}
+
+std::vector<TLinhaDiario> TDiarioCancelamentos::Listar(const TFiltroDiario& filtro)
+{
+    return Operar(false, [&] { return Selecionar(FBanco, ColunasLinha, filtro, LerLinha); });
 }
 
 std::vector<TProdutoDiario> TDiarioCancelamentos::Produtos(long long id)

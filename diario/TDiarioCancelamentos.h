@@ -54,6 +54,8 @@ public:
     // --- reading; a journal that does not exist lists nothing and is not created
     // Newest first; with `comProdutos` each row carries its products.
     std::vector<TEnvioDiario> Consultar(const TFiltroDiario& filtro, bool comProdutos);
+    // The same rows with only the columns the history lists, so that a long journal is read at once.
+    std::vector<TLinhaDiario> Listar(const TFiltroDiario& filtro);
     std::vector<TProdutoDiario> Produtos(long long id);
     // What happened to the journal itself (a damaged file set aside), oldest first, with its moment.
     std::vector<std::string> Ocorrencias();

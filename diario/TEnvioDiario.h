@@ -51,6 +51,20 @@ struct TEnvioDiario
     std::vector<TProdutoDiario> Produtos;
 };
 
+// A row of the history list: only what the list shows, and the id that finds its products.
+struct TLinhaDiario
+{
+    long long Id = 0;
+    std::string Momento;
+    std::string UsuarioNome;
+    std::string Autorizacao;
+    TSituacaoDiario Situacao = TSituacaoDiario::Enviado;
+    std::string Codigo;
+    std::string Mensagem;
+
+    bool operator==(const TLinhaDiario&) const = default;
+};
+
 // How a send ended, for the row written before the call.
 struct TDesfechoDiario
 {

@@ -224,10 +224,15 @@ TEST_F(Diario, ThePeriodAndTheAuthorisationFilterAndTheCsvIsExactlyWhatASpreadsh
             {{"7891000100127", {}, 0, "Sem saldo"}}});
     diario.RegistrarEnvio(Envio("555", "2026-05-02T08:00:00-03:00"));
 
+    // The history's list holds the same rows as the full query, each with the columns it shows.
     const auto autorizacoes = [&](TFiltroDiario f) {
         std::vector<std::string> r;
-        for (const auto& e : diario.Consultar(f, false))
+        std::vector<TLinhaDiario> esperadas;
+        for (const auto& e : diario.Consultar(f, false)) {
             r.push_back(e.Autorizacao);
+            esperadas.push_back({e.Id, e.Momento, e.UsuarioNome, e.Autorizacao, e.Situacao, e.Codigo, e.Mensagem});
+        }
+        EXPECT_EQ(diario.Listar(f), esperadas);
         return r;
     };
     using V = std::vector<std::string>;
