@@ -145,9 +145,10 @@ printf '[FilialMatriz]\r\nusa_fislogica=0\r\n[log]\r\nfarmpop=1\r\n[venda]\r\nco
 if ((WINDOWS)); then
     # Wine takes the regional settings from LC_ALL and the file names' encoding from that host locale: without
     # a UTF-8 one "Farmácia" would not survive. Compiled privately, as the Windows tests do.
-    export LOCPATH="$STATE/locales" LC_ALL=pt_BR.UTF-8 TZ=BRT3
+    export LOCPATH="$STATE/locales"
     mkdir -p "$LOCPATH"
     localedef -i pt_BR -f UTF-8 "$LOCPATH/pt_BR.UTF-8" >/dev/null 2>&1 || falhar "cannot compile pt_BR.UTF-8"
+    export LC_ALL=pt_BR.UTF-8 TZ=BRT3
     DISPLAY= wineboot -i >"$STATE/wineboot.log" 2>&1 || falhar "the Wine prefix was not made (see $STATE/wineboot.log)"
     # The screens ask for Arial, which Wine lacks: its metric twin, as on Windows. The proxy as the Windows
     # settings hold it, for the current user, with a bypass list that does not name the service.
@@ -164,6 +165,8 @@ if ((WINDOWS)); then
     texto() { dword ${#1} && printf '%s' "$1" | od -An -tx1 -v | tr -d ' \n'; }
     registro "$INTERNET\Connections" /v DefaultConnectionSettings /t REG_BINARY \
         /d "$(dword 0x46)$(dword 1)$(dword 3)$(texto "$PROXY_ENDERECO")$(texto "$PROXY_EXCECOES")$(dword 0)$(printf '0%.0s' {1..64})"
+    # Those commands ran without a display; the program must start a Wine session of its own, which has one.
+    wineserver -w
 fi
 
 if ((!HEADLESS)); then
@@ -330,7 +333,8 @@ dialogo() {
 echo "Demo: the program under a virtual display, typed as an operator types; pictures and logged messages in $STATE"
 
 PASSO=1
-esperar "the main window" 20 "" janela 'Filial:'
+# Wine's first start in a new prefix takes longer than a program's.
+esperar "the main window" $((WINDOWS ? 90 : 20)) "" janela 'Filial:'
 PRINCIPAL=$(janela 'Filial:')
 GEOMETRIA=$(xwininfo -id "$PRINCIPAL" | awk '/Absolute upper-left X/ { x = $NF } /Absolute upper-left Y/ { y = $NF }
     /Width/ { w = $NF } /Height/ { h = $NF } END { print w "x" h "+" x "+" y }')
