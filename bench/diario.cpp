@@ -14,6 +14,7 @@
 #include "cancel/UFHistoricoCancelamentos.h"
 #include "diario/CsvDiario.h"
 #include "diario/TDiarioCancelamentos.h"
+#include "support/EnvioDiarioTeste.h"
 #include "support/PastaTemporaria.h"
 
 #include <QLineEdit>
@@ -54,19 +55,10 @@ std::string Barras(int i)
 
 TEnvioDiario Envio(int produtos, const std::string& momento, const std::string& autorizacao)
 {
-    TEnvioDiario e;
-    e.Momento = momento;
-    e.FilialId = 1;
-    e.FilialCnpj = "11222333000181";
-    e.Ambiente = "homologação";
-    e.Url = "https://127.0.0.1:9443/farmaciahomologa/services/ServicoSolicitacaoWS";
-    e.UsuarioId = 10;
-    e.UsuarioNome = "Ana Souza";
-    e.UsuarioCpf = "52998224725";
-    e.Autorizacao = autorizacao;
+    std::vector<TProdutoDiario> enviados;
     for (int i = 1; i <= produtos; ++i)
-        e.Produtos.push_back({Barras(i), 60, std::nullopt, ""});
-    return e;
+        enviados.push_back({Barras(i), 60, std::nullopt, ""});
+    return EnvioDiarioTeste(autorizacao, momento, std::move(enviados));
 }
 
 TDesfechoDiario Aceito(const TEnvioDiario& envio)

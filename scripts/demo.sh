@@ -201,6 +201,9 @@ for _ in $(seq 1 100); do [ -s "$STATE/display" ] && break; sleep 0.1; done
 [ -s "$STATE/display" ] || falhar "the virtual display did not start (see $STATE/xvfb.log)"
 DISPLAY=":$(head -n 1 "$STATE/display")"
 export DISPLAY
+# The display is named once it listens; on a loaded machine a first client may still find it not answering.
+for _ in $(seq 1 100); do xdpyinfo >/dev/null 2>&1 && break; sleep 0.1; done
+xdpyinfo >/dev/null 2>&1 || falhar "the virtual display $DISPLAY does not answer (see $STATE/xvfb.log)"
 xdotool mousemove 0 0 # out of the way: hints follow the pointer
 
 if ((WINDOWS)); then

@@ -2,6 +2,7 @@
 #include "diario/CsvDiario.h"
 #include "diario/MomentoDiario.h"
 #include "diario/TDiarioCancelamentos.h"
+#include "support/EnvioDiarioTeste.h"
 #include "support/PastaTemporaria.h"
 
 #include <filesystem>
@@ -19,18 +20,8 @@ using ::testing::StartsWith;
 
 TEnvioDiario Envio(const std::string& autorizacao, const std::string& momento = "2026-05-04T14:03:27-03:00")
 {
-    TEnvioDiario e;
-    e.Momento = momento;
-    e.FilialId = 1;
-    e.FilialCnpj = "11222333000181";
-    e.Ambiente = "homologação";
-    e.Url = "https://127.0.0.1:9443/farmaciahomologa/services/ServicoSolicitacaoWS";
-    e.UsuarioId = 10;
-    e.UsuarioNome = "Ana Souza";
-    e.UsuarioCpf = "52998224725";
-    e.Autorizacao = autorizacao;
-    e.Produtos = {{"7891000100110", 120, std::nullopt, ""}, {"7891000100127", 28, std::nullopt, ""}};
-    return e;
+    return EnvioDiarioTeste(
+        autorizacao, momento, {{"7891000100110", 120, std::nullopt, ""}, {"7891000100127", 28, std::nullopt, ""}});
 }
 
 int ExecutarSql(const std::string& caminho, const char* sql)
