@@ -195,7 +195,9 @@ unset WAYLAND_DISPLAY QT_QPA_PLATFORM
 export XDG_RUNTIME_DIR="$STATE/xdg"
 mkdir -p "$XDG_RUNTIME_DIR"
 chmod 700 "$XDG_RUNTIME_DIR"
-Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$STATE/display" >"$STATE/xvfb.log" 2>&1 &
+# -noreset: by default the server resets when its last client leaves (here the checks below), and a client
+# that connects during the reset, as the program may, is refused and Qt aborts.
+Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp -noreset 3>"$STATE/display" >"$STATE/xvfb.log" 2>&1 &
 XVFB=$!
 for _ in $(seq 1 100); do [ -s "$STATE/display" ] && break; sleep 0.1; done
 [ -s "$STATE/display" ] || falhar "the virtual display did not start (see $STATE/xvfb.log)"

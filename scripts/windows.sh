@@ -53,6 +53,10 @@ passed=0 failed=0
 run() {
     local log="$WORK/$2.log" status=0
     echo "== Windows tests under Wine, regional settings $2"
+    # A Wine session still up from the previous start keeps its service processes, started under that
+    # start's regional settings, and they may write those settings back into the registry while the tests
+    # read theirs. Each run gets a session of its own.
+    wineserver -w
     set +o pipefail
     LC_ALL="$1" TZ=BRT3 KYM_LOCALIDADE="$2" KYM_ENDERECO_ESPERADO="$ENDERECO" \
         wine "$PASTA/testes-windows.exe" "${@:3}" 2>&1 | tr -d '\r' | tee "$log"
