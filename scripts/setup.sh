@@ -9,17 +9,8 @@ PACKAGES=(cmake g++ make pkg-config qt6-base-dev libmariadb-dev libcurl4-openssl
           clang libclang-rt-14-dev libgtest-dev libgmock-dev libbenchmark-dev openssl procps imagemagick locales
           qt6-translations-l10n)
 
-missing=()
-for p in "${PACKAGES[@]}"; do
-    dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
-done
-if ((${#missing[@]})); then
-    echo "setup: installing ${missing[*]}"
-    SUDO=""
-    [ "$(id -u)" -eq 0 ] || SUDO=sudo
-    $SUDO apt-get update -qq
-    DEBIAN_FRONTEND=noninteractive $SUDO apt-get install -y -qq --no-install-recommends "${missing[@]}" >/dev/null
-fi
+source "$ROOT/scripts/pacotes.sh"
+instalar_pacotes setup "${PACKAGES[@]}"
 
 BUILD_DIR=${1:-"$ROOT/build"}
 shift || true

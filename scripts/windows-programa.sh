@@ -32,19 +32,10 @@ falha() {
 }
 
 # ---- what the build needs on this machine -------------------------------------------------------------------
-SUDO=""
-[ "$(id -u)" -eq 0 ] || SUDO=sudo
+source "$ROOT/scripts/pacotes.sh"
 PACKAGES=(cmake ninja-build make perl pkg-config dpkg-dev xz-utils zip g++-mingw-w64-x86-64 gcc-mingw-w64-x86-64
           binutils-mingw-w64-x86-64 libz-mingw-w64-dev qt6-base-dev qt6-base-dev-tools qt6-translations-l10n tcl)
-missing=()
-for p in "${PACKAGES[@]}"; do
-    dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
-done
-if ((${#missing[@]})); then
-    diga "installing ${missing[*]}"
-    $SUDO apt-get update -qq
-    DEBIAN_FRONTEND=noninteractive $SUDO apt-get install -y -qq --no-install-recommends "${missing[@]}" >/dev/null
-fi
+instalar_pacotes windows-programa "${PACKAGES[@]}"
 
 # Source packages need deb-src lines beside the deb ones; made once from the machine's own sources.
 if [ -z "$(apt-cache showsrc qt6-base 2>/dev/null | head -n 1)" ]; then

@@ -2,6 +2,7 @@
 #include "app/LinhaComando.h"
 #include "data/PastaExecutavel.h"
 #include "diario/TDiarioCancelamentos.h"
+#include "support/EnvioDiarioTeste.h"
 #include "support/PastaTemporaria.h"
 
 #include <gtest/gtest.h>
@@ -34,16 +35,13 @@ protected:
     void Registrar(const std::string& autorizacao, const std::string& momento)
     {
         TDiarioCancelamentos diario(TDiarioCancelamentos::CaminhoPadrao());
-        TEnvioDiario e;
-        e.Momento = momento;
-        e.FilialId = 1;
-        e.FilialCnpj = "11222333000181";
+        // Production, and an operator without a CPF: the columns that differ from the other journal tests.
+        TEnvioDiario e = EnvioDiarioTeste(autorizacao, momento, {{"7891000000014", 30, std::nullopt, ""}});
         e.Ambiente = "produção";
         e.Url = "https://10.0.0.1:9443/farmaciapopular/services/ServicoSolicitacaoWS";
         e.UsuarioId = 7;
         e.UsuarioNome = "José";
-        e.Autorizacao = autorizacao;
-        e.Produtos = {{"7891000000014", 30, std::nullopt, ""}};
+        e.UsuarioCpf = "";
         const long long id = diario.RegistrarEnvio(e);
         diario.RegistrarDesfecho(id, {TSituacaoDiario::Aceito, "00E", "", "81", {{"7891000000014", {}, 30, ""}}});
     }
