@@ -204,14 +204,6 @@ const char* const PassosEsquema[] = {
 };
 static_assert(std::size(PassosEsquema) == TDiarioCancelamentos::VersaoEsquema);
 
-bool Existe(const std::string& caminho)
-{
-    std::FILE* arquivo = AbrirArquivo(caminho, "rb");
-    if (arquivo)
-        std::fclose(arquivo);
-    return arquivo != nullptr;
-}
-
 std::string NovaSessao()
 {
     std::random_device aleatorio;
@@ -323,7 +315,7 @@ bool TDiarioCancelamentos::Abrir(bool criar)
 {
     if (FBanco)
         return true;
-    if (!criar && !Existe(FCaminho))
+    if (!criar && !ArquivoExiste(FCaminho))
         return false;
     // The path is UTF-8 on every platform.
     const int r = sqlite3_open_v2(FCaminho.c_str(), &FBanco, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
@@ -383,7 +375,7 @@ void TDiarioCancelamentos::SepararDanificado()
         if (c == ':')
             c = '-';
     std::string destino = FCaminho + sufixo;
-    for (int n = 2; Existe(destino); ++n)
+    for (int n = 2; ArquivoExiste(destino); ++n)
         destino = FCaminho + sufixo + "_" + std::to_string(n);
     if (!RenomearArquivo(FCaminho, destino))
         throw EDiarioError("o arquivo está danificado e não pôde ser renomeado para \"" + destino + "\"");

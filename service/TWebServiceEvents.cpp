@@ -148,12 +148,7 @@ std::string TWebServiceEvents::NomeArquivo(bool resposta)
     const auto nome = [&carimbo](const char* tipo, int n) {
         return std::string("farma_pop_") + tipo + "_" + carimbo + (n > 1 ? "_" + std::to_string(n) : "") + ".xml";
     };
-    const auto existe = [](const std::string& arquivo) {
-        std::FILE* f = AbrirArquivo(PastaExecutavel() + arquivo, "rb");
-        if (f)
-            std::fclose(f);
-        return f != nullptr;
-    };
+    const auto existe = [](const std::string& arquivo) { return ArquivoExiste(PastaExecutavel() + arquivo); };
     int livre = 1;
     while (existe(nome("env", livre)) || existe(nome("resp", livre)))
         ++livre;

@@ -12,3 +12,12 @@ std::FILE* AbrirArquivo(const std::string& caminho, const char* modo);
 // A renamed file does not replace one of the new name.
 bool RenomearArquivo(const std::string& de, const std::string& para);
 bool RemoverArquivo(const std::string& caminho);
+
+// True when the file at the UTF-8 path exists and can be opened for reading.
+inline bool ArquivoExiste(const std::string& caminho)
+{
+    std::FILE* arquivo = AbrirArquivo(caminho, "rb");
+    if (arquivo)
+        std::fclose(arquivo);
+    return arquivo != nullptr;
+}
