@@ -440,12 +440,13 @@ bool TCancelamento::ConfirmarReenvio()
     }
     if (!anterior)
         return true;
-    const char* como = anterior->Situacao == TSituacaoDiario::Aceito ? "aceito"
-        : anterior->Situacao == TSituacaoDiario::Parcial             ? "parcialmente aceito"
-                                                                     : "com resultado desconhecido";
-    return FVista.Confirmar(std::string("Esta autorização já teve cancelamento ") + como + " em "
-            + DataHoraBrasileira(anterior->Momento) + " por " + anterior->UsuarioNome + ". Enviar novamente?",
-        "Confirmação...");
+    const std::string quando = DataHoraBrasileira(anterior->Momento) + " por " + anterior->UsuarioNome;
+    const std::string texto = anterior->Situacao == TSituacaoDiario::Enviado
+        ? "Esta autorização está sendo enviada agora em outro programa desta estação (envio de " + quando
+            + "), ainda sem resposta do serviço."
+        : "Esta autorização já tem cancelamento registrado no diário, enviado em " + quando + ": "
+            + TextoSituacao(anterior->Situacao) + ".";
+    return FVista.Confirmar(texto + " Enviar novamente?", "Confirmação...");
 }
 
 std::unique_ptr<EstornoDTO> TCancelamento::MontarEstorno()
@@ -476,7 +477,7 @@ void TCancelamento::MontarMedicamentos(EstornoDTO& estorno)
 }
 
 std::unique_ptr<ConfirmacaoEstornoDTO> TCancelamento::EnviarEstorno(
-    const TExecutarChamada& executar, std::vector<std::string>& avisos)
+    const TExecutarChamada& executar, std::vector<std::string>& avisos, bool& talvezProcessado)
 {
     const std::unique_ptr<EstornoDTO> estorno = MontarEstorno();
     const std::unique_ptr<UsuarioFarmaciaDTONovo> credenciais
@@ -488,7 +489,14 @@ std::unique_ptr<ConfirmacaoEstornoDTO> TCancelamento::EnviarEstorno(
     // decoding and the message log's files) may run beside it, on objects nothing else touches meanwhile.
     std::unique_ptr<ConfirmacaoEstornoDTO> retorno;
     const TAoSair colherAvisos([&] { avisos = servico->Avisos(); });
-    executar([&] { retorno = servico->executarEstorno(*estorno, *credenciais); });
+    try {
+        executar([&] { retorno = servico->executarEstorno(*estorno, *credenciais); });
+    } catch (const ESOAPFault&) {
+        throw; // the service itself answered that it did not carry it out
+    } catch (...) {
+        talvezProcessado = servico->RequisicaoEnviada();
+        throw;
+    }
     return retorno;
 }
 
@@ -498,18 +506,29 @@ std::optional<TDesfechoEnvio> TCancelamento::Enviar(const TExecutarChamada& exec
     FAvisosDiario.clear();
     std::vector<std::string> avisos;
     std::unique_ptr<ConfirmacaoEstornoDTO> retorno;
+    bool talvezProcessado = false;
     try {
-        retorno = EnviarEstorno(executar, avisos);
+        retorno = EnviarEstorno(executar, avisos, talvezProcessado);
         FUltimoErroEnvio.clear();
     } catch (const Exception& e) {
         // The reply of an earlier send stays, but the failure is what is shown from now on, even one that came
         // without a message.
         FUltimoErroEnvio = *e.what() ? e.what() : "O envio falhou sem informar o motivo.";
+    } catch (const std::exception& e) {
+        // Not one of the program's own failures: the row is completed before it goes on to be shown as an error.
+        if (FRegistroEnvio)
+            AvisarDiario([&] { RegistrarFalha(e.what(), talvezProcessado); });
+        throw;
     }
     if (FUltimoErroEnvio.empty())
         FUltimoRetorno = std::move(retorno);
     if (FRegistroEnvio)
-        AvisarDiario([this] { RegistrarDesfecho(); });
+        AvisarDiario([&] {
+            if (FUltimoErroEnvio.empty())
+                RegistrarDesfecho();
+            else
+                RegistrarFalha(FUltimoErroEnvio, talvezProcessado);
+        });
     AtualizarEstado();
     std::optional<TDesfechoEnvio> desfecho = UltimoDesfecho(true);
     if (desfecho) {
@@ -551,15 +570,11 @@ void TCancelamento::RegistrarEnvio(const EstornoDTO& estorno, const TDestinoEsto
 void TCancelamento::RegistrarDesfecho()
 {
     TDesfechoDiario d;
-    if (!FUltimoErroEnvio.empty()) {
-        d.Mensagem = FUltimoErroEnvio;
-    } else if (!FUltimoRetorno) {
+    if (!FUltimoRetorno) {
         d.Mensagem = "O serviço respondeu sem conteúdo.";
     } else {
         const ConfirmacaoEstornoDTO& r = *FUltimoRetorno;
-        d.Situacao = r.inSituacaoEstorno == "00E" ? TSituacaoDiario::Aceito
-            : r.inSituacaoEstorno == "01E"        ? TSituacaoDiario::Parcial
-                                                  : TSituacaoDiario::Recusado;
+        d.Situacao = SituacaoDaResposta(r.inSituacaoEstorno);
         d.Codigo = r.inSituacaoEstorno;
         d.Mensagem = r.descMensagemErro;
         d.NuEstorno = r.nuEstorno;
@@ -567,6 +582,16 @@ void TCancelamento::RegistrarDesfecho()
             if (m)
                 d.Respostas.push_back({m->coCodigoBarra, std::nullopt, m->qtEstornada, m->inAutorizacaoEstorno});
     }
+    FDiario->RegistrarDesfecho(*FRegistroEnvio, d);
+}
+
+void TCancelamento::RegistrarFalha(const std::string& erro, bool talvezProcessado)
+{
+    TDesfechoDiario d;
+    // Once the whole request went out, only the service knows whether it cancelled: the row is unknown, and a send
+    // of the same authorisation asks first.
+    d.Situacao = talvezProcessado ? TSituacaoDiario::Desconhecido : TSituacaoDiario::Falha;
+    d.Mensagem = erro;
     FDiario->RegistrarDesfecho(*FRegistroEnvio, d);
 }
 

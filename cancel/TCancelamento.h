@@ -98,13 +98,15 @@ private:
     void cdsProdutosBeforeDelete();
     void AtualizarEstado();
     void MontarMedicamentos(EstornoDTO& estorno);
-    // `avisos` receives the call's notices, whether it returned or failed.
+    // `avisos` receives the call's notices, whether it returned or failed; `talvezProcessado` whether, failing, it
+    // may still have been carried out (its request went out in full and the service did not refuse it).
     std::unique_ptr<ConfirmacaoEstornoDTO> EnviarEstorno(
-        const TExecutarChamada& executar, std::vector<std::string>& avisos);
+        const TExecutarChamada& executar, std::vector<std::string>& avisos, bool& talvezProcessado);
     bool ConfirmarReenvio();
     // The journal's side of a send; a failure becomes a notice of the outcome, never the send's.
     void RegistrarEnvio(const EstornoDTO& estorno, const TDestinoEstorno& destino);
     void RegistrarDesfecho();
+    void RegistrarFalha(const std::string& erro, bool talvezProcessado);
     void AvisarDiario(const std::function<void()>& operacao);
     // Every value of the header or of the products, to tell whether taking the pending edits changed them.
     static std::vector<std::string> Retrato(const TTabelaMemoria& t);

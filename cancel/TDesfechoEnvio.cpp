@@ -1,5 +1,6 @@
 #include "cancel/TDesfechoEnvio.h"
 
+#include "diario/TEnvioDiario.h"
 #include "service/ServicoSolicitacaoDTOs.h"
 #include "util/Texto.h"
 
@@ -45,15 +46,16 @@ TDesfechoEnvio DesfechoFalhaEnvio(const std::string& erro)
 TDesfechoEnvio DesfechoRetornoEstorno(const ConfirmacaoEstornoDTO& retorno, bool aposEnvio)
 {
     const std::string& situacao = retorno.inSituacaoEstorno;
+    const TSituacaoDiario resultado = SituacaoDaResposta(situacao);
     std::string linhas;
-    if (situacao == "00E" || situacao == "01E") {
+    if (resultado != TSituacaoDiario::Recusado) {
         for (const auto& medicamento : retorno.arrMedicamentoDTO)
             if (medicamento)
                 linhas += "Barras: " + medicamento->coCodigoBarra
                     + " - Cancelado: " + ParteInteira(medicamento->qtEstornada) + "\r\n";
         TDesfechoEnvio d = Desfecho(tmInformacao, "Cancelamento processado com sucesso");
-        d.Subtitulo
-            = situacao + " - " + (situacao == "00E" ? "Estorno autorizado." : "Estorno parcialmente autorizado.");
+        d.Subtitulo = situacao + " - "
+            + (resultado == TSituacaoDiario::Aceito ? "Estorno autorizado." : "Estorno parcialmente autorizado.");
         d.Mensagem = Texto::Trim(linhas);
         d.TempoEspera = aposEnvio ? 5 : 0;
         return d;

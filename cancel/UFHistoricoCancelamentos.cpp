@@ -7,9 +7,12 @@
 #include "ui/ErroPadrao.h"
 #include "util/Arquivo.h"
 #include "util/Mensagens.h"
+#include "util/MotivoErroArquivo.h"
 
 #include <QAbstractTableModel>
+#include <QDir>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -17,11 +20,11 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRegularExpressionValidator>
+#include <QStandardPaths>
 #include <QTableView>
 #include <QTableWidget>
 #include <QVBoxLayout>
 #include <cerrno>
-#include <cstring>
 #include <sstream>
 
 // The rows listed, without their products; texts made when a cell is painted, so that a long journal opens at
@@ -132,6 +135,11 @@ void TFHistoricoCancelamentos::CriarComponentes()
     FOcorrencias->setWordWrap(true);
     FOcorrencias->setStyleSheet("color: #b00000;");
     FOcorrencias->hide();
+    // Where the journal is read from: beside the program, or on this machine when the program's folder is on the
+    // network.
+    FArquivo = new QLabel(QString::fromUtf8("Diário: %1").arg(QString::fromStdString(FDiario.Caminho())), this);
+    FArquivo->setObjectName("lblArquivoDiario");
+    FArquivo->setTextInteractionFlags(Qt::TextSelectableByMouse);
 
     FDesde = EditData("EditDesde", this);
     FAte = EditData("EditAte", this);
@@ -196,6 +204,7 @@ void TFHistoricoCancelamentos::CriarComponentes()
 
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(FOcorrencias);
+    layout->addWidget(FArquivo);
     layout->addLayout(filtros);
     layout->addWidget(rotuloGrade);
     layout->addWidget(FGrade, 1);
@@ -228,8 +237,24 @@ std::optional<TFiltroDiario> TFHistoricoCancelamentos::FiltroDigitado()
             return std::nullopt;
         }
     }
+    if (!filtro.Desde.empty() && !filtro.Ate.empty() && filtro.Desde > filtro.Ate) {
+        Avisar("O período está invertido: \"Desde\" " + FDesde->text().trimmed().toStdString() + " é depois de \"Até\" "
+            + FAte->text().trimmed().toStdString() + ".");
+        FDesde->setFocus();
+        FDesde->selectAll();
+        return std::nullopt;
+    }
     filtro.Autorizacao = FAutorizacao->text().toStdString();
     return filtro;
+}
+
+template <class F> auto TFHistoricoCancelamentos::LerDiario(F leitura) -> decltype(leitura())
+{
+    try {
+        return leitura();
+    } catch (const EDiarioError& e) {
+        throw EDiarioError("Não foi possível ler o diário de cancelamentos \"" + FDiario.Caminho() + "\": " + e.what());
+    }
 }
 
 bool TFHistoricoCancelamentos::Filtrar()
@@ -238,8 +263,8 @@ bool TFHistoricoCancelamentos::Filtrar()
     if (!filtro)
         return false;
     FFiltro = *filtro;
-    FModelo->Definir(FDiario.Listar(FFiltro));
-    const std::vector<std::string> ocorrencias = FDiario.Ocorrencias();
+    FModelo->Definir(LerDiario([this] { return FDiario.Listar(FFiltro); }));
+    const std::vector<std::string> ocorrencias = LerDiario([this] { return FDiario.Ocorrencias(); });
     QString texto;
     for (const std::string& o : ocorrencias)
         texto += (texto.isEmpty() ? "" : "\n") + QString::fromStdString(o);
@@ -261,8 +286,8 @@ void TFHistoricoCancelamentos::MostrarProdutos()
     const int linha = FGrade->currentIndex().row();
     if (linha < 0 || linha >= static_cast<int>(FModelo->Linhas().size()))
         return;
-    const std::vector<TProdutoDiario> produtos
-        = FDiario.Produtos(FModelo->Linhas()[static_cast<std::size_t>(linha)].Id);
+    const long long id = FModelo->Linhas()[static_cast<std::size_t>(linha)].Id;
+    const std::vector<TProdutoDiario> produtos = LerDiario([&] { return FDiario.Produtos(id); });
     FProdutos->setRowCount(static_cast<int>(produtos.size()));
     for (int i = 0; i < static_cast<int>(produtos.size()); ++i) {
         const TProdutoDiario& p = produtos[static_cast<std::size_t>(i)];
@@ -277,23 +302,36 @@ void TFHistoricoCancelamentos::MostrarProdutos()
 
 bool TFHistoricoCancelamentos::Exportar()
 {
-    const QString sugestao = QString::fromStdString(PastaExecutavel()) + "historico_cancelamentos.csv";
-    const QString escolhido = EscolherArquivo
-        ? EscolherArquivo(this, sugestao)
-        : QFileDialog::getSaveFileName(this, "Exportar histórico", sugestao, "Planilha CSV (*.csv)");
+    // Never the program's own folder at first: the journal's files are there, and the user's documents are where
+    // a file to send on is looked for.
+    if (PastaExportacao.isEmpty())
+        PastaExportacao = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    const QString sugestao = QDir(PastaExportacao).filePath("historico_cancelamentos.csv");
+    const QString escolhido = EscolherArquivo ? EscolherArquivo(this, sugestao)
+                                              : QFileDialog::getSaveFileName(this, "Exportar histórico", sugestao,
+                                                  QString::fromUtf8("Planilha CSV (*.csv);;Todos os arquivos (*)"));
     if (escolhido.isEmpty())
         return false;
+    PastaExportacao = QFileInfo(escolhido).absolutePath();
     std::ostringstream csv;
-    EscreverCsvDiario(csv, FDiario.Consultar(FFiltro, true));
+    EscreverCsvDiario(csv, LerDiario([this] { return FDiario.Consultar(FFiltro, true); }));
     const std::string caminho = escolhido.toStdString();
     const std::string conteudo = csv.str();
+    // The reason is that of the call that failed: opening, writing, or closing (which may write the last part).
+    int erro = 0;
+    const auto falhou = [&erro] { erro = erro ? erro : errno ? errno : EIO; };
+    errno = 0;
     std::FILE* arquivo = AbrirArquivo(caminho, "wb");
-    bool gravado = arquivo && std::fwrite(conteudo.data(), 1, conteudo.size(), arquivo) == conteudo.size();
-    const int erroGravacao = errno;
-    if (arquivo)
-        gravado = std::fclose(arquivo) == 0 && gravado;
-    if (!gravado) {
-        Avisar("Não foi possível gravar o arquivo \"" + caminho + "\". " + std::strerror(erroGravacao));
+    if (!arquivo) {
+        falhou();
+    } else {
+        if (std::fwrite(conteudo.data(), 1, conteudo.size(), arquivo) != conteudo.size())
+            falhou();
+        if (std::fclose(arquivo) != 0)
+            falhou();
+    }
+    if (erro != 0) {
+        Avisar("Não foi possível gravar o arquivo \"" + caminho + "\": " + MotivoErroArquivo(erro) + ".");
         return false;
     }
     Informar("Histórico exportado para \"" + caminho + "\".", "Informação...");

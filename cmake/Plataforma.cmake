@@ -16,14 +16,17 @@ set(KYM_FONTES_PLATAFORMA
     util/BibliotecaDinamica${KYM_PLATAFORMA}.cpp # shared libraries loaded on first use
     util/Arquivo${KYM_PLATAFORMA}.cpp # files opened by UTF-8 path
     util/HoraLocal${KYM_PLATAFORMA}.cpp # local time
+    util/PastaLocal${KYM_PLATAFORMA}.cpp # network folders, and the user's folder on this machine
     util/SaidaBinaria${KYM_PLATAFORMA}.cpp # standard output without line-end translation
     util/SeparadorMilhar${KYM_PLATAFORMA}.cpp # thousands separator of the regional settings
+    util/TravaArquivo${KYM_PLATAFORMA}.cpp # file locks no other handle of the process releases
 )
 set(KYM_BIBLIOTECAS_PLATAFORMA)
 set(KYM_DEFINICOES_PLATAFORMA)
 if(WIN32)
-    list(APPEND KYM_FONTES_PLATAFORMA util/Utf16Windows.cpp)
-    list(APPEND KYM_BIBLIOTECAS_PLATAFORMA ws2_32 winhttp)
+    list(APPEND KYM_FONTES_PLATAFORMA util/Utf16Windows.cpp util/MotivoErroWindows.cpp)
+    # shell32, ole32 and uuid for the user's known folders.
+    list(APPEND KYM_BIBLIOTECAS_PLATAFORMA ws2_32 winhttp shell32 ole32 uuid)
     # Windows 10 and later, as Qt 6; the wide (UTF-16) calls are named explicitly.
     list(APPEND KYM_DEFINICOES_PLATAFORMA _WIN32_WINNT=0x0A00 WIN32_LEAN_AND_MEAN NOMINMAX)
 else()

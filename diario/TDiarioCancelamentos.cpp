@@ -2,7 +2,10 @@
 
 #include "data/PastaExecutavel.h"
 #include "diario/MomentoDiario.h"
+#include "diario/PastaDiario.h"
 #include "util/Arquivo.h"
+#include "util/PastaLocal.h"
+#include "util/TravaArquivo.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -14,168 +17,6 @@
 #include <utility>
 
 namespace {
-
-// A failure of SQLite, with its code, so that a damaged file can be told from the other failures.
-class ESqlite : public EDiarioError
-{
-public:
-    ESqlite(const std::string& mensagem, int codigo)
-        : EDiarioError(mensagem)
-        , FCodigo(codigo)
-    {
-    }
-    bool Danificado() const { return (FCodigo & 0xff) == SQLITE_CORRUPT || (FCodigo & 0xff) == SQLITE_NOTADB; }
-
-private:
-    int FCodigo;
-};
-
-// The operator's reason for an SQLite result code, SQLite's own text after it.
-std::string Motivo(int codigo, const char* detalhe)
-{
-    std::string motivo;
-    switch (codigo & 0xff) {
-    case SQLITE_CANTOPEN:
-        motivo = "o arquivo não pôde ser aberto ou criado (pasta sem permissão de gravação?)";
-        break;
-    case SQLITE_READONLY:
-    case SQLITE_PERM:
-    case SQLITE_AUTH:
-        motivo = "o arquivo ou a sua pasta não permite gravação";
-        break;
-    case SQLITE_FULL:
-        motivo = "o disco está cheio";
-        break;
-    case SQLITE_BUSY:
-    case SQLITE_LOCKED:
-        motivo = "o arquivo está em uso por outro programa há mais de "
-            + std::to_string(TDiarioCancelamentos::EsperaBloqueioMs / 1000) + " segundos";
-        break;
-    case SQLITE_IOERR:
-        motivo = "erro de leitura ou gravação no disco";
-        break;
-    case SQLITE_CORRUPT:
-    case SQLITE_NOTADB:
-        motivo = "o arquivo está danificado";
-        break;
-    default:
-        motivo = "erro do banco de dados local";
-        break;
-    }
-    return motivo + " (" + (detalhe ? detalhe : sqlite3_errstr(codigo)) + ")";
-}
-
-[[noreturn]] void Falhar(sqlite3* banco, int codigo)
-{
-    throw ESqlite(Motivo(codigo, banco ? sqlite3_errmsg(banco) : nullptr), codigo);
-}
-
-void Executar(sqlite3* banco, const char* sql)
-{
-    char* erro = nullptr;
-    const int r = sqlite3_exec(banco, sql, nullptr, nullptr, &erro);
-    if (r != SQLITE_OK) {
-        const std::string detalhe = erro ? erro : sqlite3_errstr(r);
-        sqlite3_free(erro);
-        throw ESqlite(Motivo(r, detalhe.c_str()), sqlite3_extended_errcode(banco));
-    }
-}
-
-// One prepared statement; values bound by position from 1, columns read from 0.
-class TComando
-{
-public:
-    TComando(sqlite3* banco, const char* sql)
-        : FBanco(banco)
-    {
-        const int r = sqlite3_prepare_v2(banco, sql, -1, &FComando, nullptr);
-        if (r != SQLITE_OK)
-            Falhar(banco, r);
-    }
-    ~TComando() { sqlite3_finalize(FComando); }
-    TComando(const TComando&) = delete;
-    TComando& operator=(const TComando&) = delete;
-
-    TComando& Texto(int i, const std::string& valor)
-    {
-        Verificar(sqlite3_bind_text(FComando, i, valor.data(), static_cast<int>(valor.size()), SQLITE_TRANSIENT));
-        return *this;
-    }
-    TComando& Inteiro(int i, long long valor)
-    {
-        Verificar(sqlite3_bind_int64(FComando, i, valor));
-        return *this;
-    }
-    template <class T> TComando& Opcional(int i, const std::optional<T>& valor)
-    {
-        if (!valor)
-            Verificar(sqlite3_bind_null(FComando, i));
-        else if constexpr (std::is_integral_v<T>)
-            Verificar(sqlite3_bind_int64(FComando, i, *valor));
-        else
-            Verificar(sqlite3_bind_double(FComando, i, *valor));
-        return *this;
-    }
-    // True with a row to read, false when done.
-    bool Passo()
-    {
-        const int r = sqlite3_step(FComando);
-        if (r == SQLITE_ROW)
-            return true;
-        if (r == SQLITE_DONE)
-            return false;
-        Falhar(FBanco, r);
-    }
-    void Reiniciar()
-    {
-        sqlite3_reset(FComando);
-        sqlite3_clear_bindings(FComando);
-    }
-    std::string Texto(int coluna) const
-    {
-        const auto* texto = reinterpret_cast<const char*>(sqlite3_column_text(FComando, coluna));
-        return texto ? std::string(texto, static_cast<std::size_t>(sqlite3_column_bytes(FComando, coluna)))
-                     : std::string();
-    }
-    long long Inteiro(int coluna) const { return sqlite3_column_int64(FComando, coluna); }
-    bool Nulo(int coluna) const { return sqlite3_column_type(FComando, coluna) == SQLITE_NULL; }
-    double Real(int coluna) const { return sqlite3_column_double(FComando, coluna); }
-
-private:
-    void Verificar(int r)
-    {
-        if (r != SQLITE_OK)
-            Falhar(FBanco, r);
-    }
-    sqlite3* FBanco;
-    sqlite3_stmt* FComando = nullptr;
-};
-
-// One write transaction: IMMEDIATE takes the write lock at once, so that two programs never both read and
-// then fail to upgrade; rolled back unless confirmed.
-class TTransacao
-{
-public:
-    explicit TTransacao(sqlite3* banco)
-        : FBanco(banco)
-    {
-        Executar(banco, "BEGIN IMMEDIATE");
-    }
-    ~TTransacao()
-    {
-        if (FAberta)
-            sqlite3_exec(FBanco, "ROLLBACK", nullptr, nullptr, nullptr);
-    }
-    void Confirmar()
-    {
-        Executar(FBanco, "COMMIT");
-        FAberta = false;
-    }
-
-private:
-    sqlite3* FBanco;
-    bool FAberta = true;
-};
 
 // The schema's steps: element n brings a file of version n to version n + 1.
 const char* const PassosEsquema[] = {
@@ -214,16 +55,21 @@ std::string NovaSessao()
     return texto;
 }
 
+// The session that wrote the row is always the last column read, so that a row still "sent" by a program that
+// has ended reads as unknown.
 const char* const ColunasEnvio = "id, momento, filial_id, filial_cnpj, ambiente, url, usuario_id, usuario_nome,"
-                                 " usuario_cpf, autorizacao, situacao, codigo, mensagem, nu_estorno";
+                                 " usuario_cpf, autorizacao, situacao, codigo, mensagem, nu_estorno, sessao";
+const char* const ColunasLinha = "id, momento, usuario_nome, autorizacao, situacao, codigo, mensagem, sessao";
 
-// A situation this program does not know (written by a newer one) reads as unknown.
-TSituacaoDiario Situacao(const TComando& c, int coluna)
+// A situation this program does not know (written by a newer one) reads as unknown; so does a row still "sent"
+// by a program in `encerradas`.
+TSituacaoDiario Situacao(const TComando& c, int coluna, int colunaSessao, const std::set<std::string>& encerradas)
 {
-    return SituacaoDoCodigo(c.Texto(coluna)).value_or(TSituacaoDiario::Desconhecido);
+    const TSituacaoDiario s = SituacaoDoCodigo(c.Texto(coluna)).value_or(TSituacaoDiario::Desconhecido);
+    return s == TSituacaoDiario::Enviado && encerradas.count(c.Texto(colunaSessao)) ? TSituacaoDiario::Desconhecido : s;
 }
 
-TEnvioDiario LerEnvio(const TComando& c)
+TEnvioDiario LerEnvio(const TComando& c, const std::set<std::string>& encerradas)
 {
     TEnvioDiario e;
     e.Id = c.Inteiro(0);
@@ -236,18 +82,16 @@ TEnvioDiario LerEnvio(const TComando& c)
     e.UsuarioNome = c.Texto(7);
     e.UsuarioCpf = c.Texto(8);
     e.Autorizacao = c.Texto(9);
-    e.Situacao = Situacao(c, 10);
+    e.Situacao = Situacao(c, 10, 14, encerradas);
     e.Codigo = c.Texto(11);
     e.Mensagem = c.Texto(12);
     e.NuEstorno = c.Texto(13);
     return e;
 }
 
-const char* const ColunasLinha = "id, momento, usuario_nome, autorizacao, situacao, codigo, mensagem";
-
-TLinhaDiario LerLinha(const TComando& c)
+TLinhaDiario LerLinha(const TComando& c, const std::set<std::string>& encerradas)
 {
-    return {c.Inteiro(0), c.Texto(1), c.Texto(2), c.Texto(3), Situacao(c, 4), c.Texto(5), c.Texto(6)};
+    return {c.Inteiro(0), c.Texto(1), c.Texto(2), c.Texto(3), Situacao(c, 4, 7, encerradas), c.Texto(5), c.Texto(6)};
 }
 
 // The rows the filter selects, newest first, each read by `ler` from `colunas`. Only the filters given are in
@@ -289,21 +133,27 @@ TProdutoDiario LerProduto(const TComando& c, int primeira)
 TDiarioCancelamentos::TDiarioCancelamentos(std::string caminho)
     : FCaminho(std::move(caminho))
     , FSessao(NovaSessao())
+    , FWal(!PastaEmRede(FCaminho.substr(0, FCaminho.find_last_of("/\\") + 1)))
 {
 }
 
 TDiarioCancelamentos::~TDiarioCancelamentos()
 {
-    Fechar();
-    if (FSessaoBanco) {
-        sqlite3_close(FSessaoBanco);
-        RemoverArquivo(CaminhoSessao(FSessao));
+    if (!FTravaSessao)
+        return;
+    FTravaSessao.reset();
+    RemoverArquivo(CaminhoSessao(FSessao));
+    // A program that wrote folds the log of recent writes into the file as it ends, when no other program has it
+    // open, so that a journal at rest is one file. Not done, it is done by the next one; nobody is left to tell.
+    try {
+        const TConexaoDiario dobrar(FCaminho, false, FWal, true);
+    } catch (const EDiarioError&) {
     }
 }
 
 std::string TDiarioCancelamentos::CaminhoPadrao()
 {
-    return PastaExecutavel() + "diario_cancelamentos.db";
+    return PastaDiario(PastaExecutavel()) + "diario_cancelamentos.db";
 }
 
 std::string TDiarioCancelamentos::CaminhoSessao(const std::string& sessao) const
@@ -311,63 +161,82 @@ std::string TDiarioCancelamentos::CaminhoSessao(const std::string& sessao) const
     return FCaminho + "-sessao-" + sessao;
 }
 
-bool TDiarioCancelamentos::Abrir(bool criar)
+std::unique_ptr<TTravaArquivo> TDiarioCancelamentos::TomarVez() const
 {
-    if (FBanco)
-        return true;
-    if (!criar && !ArquivoExiste(FCaminho))
-        return false;
-    // The path is UTF-8 on every platform.
-    const int r = sqlite3_open_v2(FCaminho.c_str(), &FBanco, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
-    if (r != SQLITE_OK) {
-        const std::string motivo = Motivo(r, FBanco ? sqlite3_errmsg(FBanco) : nullptr);
-        Fechar();
-        throw ESqlite(motivo, r);
-    }
-    sqlite3_extended_result_codes(FBanco, 1);
-    sqlite3_busy_timeout(FBanco, EsperaBloqueioMs);
+    std::unique_ptr<TTravaArquivo> vez;
     try {
-        PrepararEsquema();
-    } catch (...) {
-        Fechar();
-        throw;
+        vez = TTravaArquivo::EsperarAte(FCaminho + "-trava", EsperaVezMs);
+    } catch (const EFileError& e) {
+        throw EDiarioError(std::string("o arquivo não pôde ser aberto ou criado (") + e.what() + ")");
     }
-    return true;
+    if (!vez)
+        throw EDiarioError("o arquivo está em uso por outro programa há mais de " + std::to_string(EsperaVezMs / 1000)
+            + " segundos (a gravação de outro programa não terminou)");
+    return vez;
 }
 
-void TDiarioCancelamentos::Fechar()
+void TDiarioCancelamentos::PrepararEsquema(sqlite3* banco)
 {
-    if (FBanco)
-        sqlite3_close(FBanco);
-    FBanco = nullptr;
-}
-
-void TDiarioCancelamentos::PrepararEsquema()
-{
-    Executar(FBanco, "PRAGMA journal_mode = WAL");
-    Executar(FBanco, "PRAGMA synchronous = FULL");
-    const auto versao = [this] {
-        TComando c(FBanco, "PRAGMA user_version");
+    const auto versao = [banco] {
+        TComando c(banco, "PRAGMA user_version");
         c.Passo();
         return static_cast<int>(c.Inteiro(0));
     };
     if (versao() == VersaoEsquema)
         return;
-    TTransacao t(FBanco);
+    TTransacao t(banco);
     // Another program may have brought it up to date meanwhile.
     const int atual = versao();
     if (atual > VersaoEsquema)
         throw EDiarioError("o arquivo foi gravado por uma versão mais nova do programa (esquema "
             + std::to_string(atual) + "; esta versão conhece até o " + std::to_string(VersaoEsquema) + ")");
     for (int passo = atual; passo < VersaoEsquema; ++passo)
-        Executar(FBanco, PassosEsquema[passo]);
-    Executar(FBanco, ("PRAGMA user_version = " + std::to_string(VersaoEsquema)).c_str());
+        ExecutarSql(banco, PassosEsquema[passo]);
+    ExecutarSql(banco, ("PRAGMA user_version = " + std::to_string(VersaoEsquema)).c_str());
     t.Confirmar();
+}
+
+template <class F>
+auto TDiarioCancelamentos::Operar(bool criar, bool escrita, F operacao) -> decltype(operacao(nullptr))
+{
+    using R = decltype(operacao(nullptr));
+    if (!criar && !ArquivoExiste(FCaminho))
+        return R();
+    // The turn is taken before the file is opened, so that a write always goes to the file at the path now.
+    std::unique_ptr<TTravaArquivo> vez = escrita ? TomarVez() : nullptr;
+    bool separado = false;
+    for (;;) {
+        try {
+            const TConexaoDiario conexao(FCaminho, criar || separado, FWal);
+            PrepararEsquema(conexao.Banco());
+            // The turn goes as soon as the work is committed: the next writer need not wait while this connection
+            // folds the log into the file on closing (which it skips while another connection is open).
+            if constexpr (std::is_void_v<R>) {
+                operacao(conexao.Banco());
+                vez.reset();
+                return;
+            } else {
+                R resultado = operacao(conexao.Banco());
+                vez.reset();
+                return resultado;
+            }
+        } catch (const ESqlite& e) {
+            if (!e.Danificado() || separado)
+                throw;
+        }
+        // Damage is judged again with the turn held, on the file at the path then: another program may have set
+        // it aside and started a new journal meanwhile, which is never set aside in its turn.
+        if (!vez) {
+            vez = TomarVez();
+            continue;
+        }
+        SepararDanificado();
+        separado = true;
+    }
 }
 
 void TDiarioCancelamentos::SepararDanificado()
 {
-    Fechar();
     const std::string momento = MomentoLocal(std::time(nullptr));
     // ".danificado-AAAA-MM-DDThh-mm-ss": the local time, with no character a file name cannot hold.
     std::string sufixo = ".danificado-" + momento.substr(0, 19);
@@ -384,74 +253,109 @@ void TDiarioCancelamentos::SepararDanificado()
     RemoverArquivo(FCaminho + "-shm");
     const std::string texto = "O diário anterior estava danificado e foi guardado como \"" + destino
         + "\"; este diário começou em " + DataHoraBrasileira(momento) + ".";
-    Abrir(true);
-    TTransacao t(FBanco);
-    TComando(FBanco, "INSERT INTO ocorrencia (momento, texto) VALUES (?, ?)").Texto(1, momento).Texto(2, texto).Passo();
+    const TConexaoDiario conexao(FCaminho, true, FWal);
+    PrepararEsquema(conexao.Banco());
+    TTransacao t(conexao.Banco());
+    TComando(conexao.Banco(), "INSERT INTO ocorrencia (momento, texto) VALUES (?, ?)")
+        .Texto(1, momento)
+        .Texto(2, texto)
+        .Passo();
     t.Confirmar();
     FAviso
         = "O diário de cancelamentos estava danificado: foi guardado como \"" + destino + "\" e um novo foi iniciado.";
 }
 
-template <class F> auto TDiarioCancelamentos::Operar(bool criar, F operacao) -> decltype(operacao())
-{
-    using R = decltype(operacao());
-    try {
-        if (!Abrir(criar))
-            return R();
-        return operacao();
-    } catch (const ESqlite& e) {
-        if (!e.Danificado())
-            throw;
-    }
-    // Set aside, never deleted; the operation runs once more on a new journal.
-    SepararDanificado();
-    return operacao();
-}
-
 void TDiarioCancelamentos::AbrirSessao()
 {
-    if (FSessaoBanco)
+    if (FTravaSessao)
         return;
-    // An open exclusive transaction on a file of its own: the lock lives exactly as long as this program,
-    // and the system drops it however the program ends.
-    sqlite3* banco = nullptr;
-    int r
-        = sqlite3_open_v2(CaminhoSessao(FSessao).c_str(), &banco, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
-    if (r == SQLITE_OK)
-        r = sqlite3_exec(banco, "BEGIN EXCLUSIVE", nullptr, nullptr, nullptr);
-    if (r != SQLITE_OK) {
-        const std::string motivo = Motivo(r, banco ? sqlite3_errmsg(banco) : nullptr);
-        sqlite3_close(banco);
-        throw ESqlite(motivo, r);
+    // A lock on a file of its own: it lives exactly as long as this program, and the system drops it however the
+    // program ends.
+    try {
+        FTravaSessao = TTravaArquivo::Tentar(CaminhoSessao(FSessao));
+    } catch (const EFileError& e) {
+        throw EDiarioError(std::string("o arquivo não pôde ser aberto ou criado (") + e.what() + ")");
     }
-    FSessaoBanco = banco;
+    if (!FTravaSessao)
+        throw EDiarioError("a sessão deste programa está em uso por outro (\"" + CaminhoSessao(FSessao) + "\")");
 }
 
 bool TDiarioCancelamentos::SessaoViva(const std::string& sessao) const
 {
-    sqlite3* banco = nullptr;
-    if (sqlite3_open_v2(CaminhoSessao(sessao).c_str(), &banco, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK) {
-        sqlite3_close(banco);
-        return false;
+    try {
+        return sessao == FSessao || TTravaArquivo::Travado(CaminhoSessao(sessao));
+    } catch (const EFileError&) {
+        // A session file that cannot even be opened is not proof that its program has ended.
+        return true;
     }
-    const bool viva = sqlite3_exec(banco, "BEGIN EXCLUSIVE", nullptr, nullptr, nullptr) == SQLITE_BUSY;
-    sqlite3_close(banco);
-    return viva;
+}
+
+std::set<std::string> TDiarioCancelamentos::SessoesEncerradas(sqlite3* banco) const
+{
+    std::set<std::string> sessoes;
+    TComando c(banco, "SELECT DISTINCT sessao FROM envio WHERE situacao = 'enviado' AND sessao <> ?");
+    c.Texto(1, FSessao);
+    while (c.Passo())
+        if (!SessaoViva(c.Texto(0)))
+            sessoes.insert(c.Texto(0));
+    return sessoes;
+}
+
+std::vector<TEnvioDiario> TDiarioCancelamentos::MarcarDesconhecidos(
+    sqlite3* banco, const std::set<std::string>& sessoes)
+{
+    std::vector<TEnvioDiario> marcados;
+    if (sessoes.empty())
+        return marcados;
+    TTransacao t(banco);
+    TComando c(banco,
+        std::string("UPDATE envio SET situacao = 'desconhecido' WHERE situacao = 'enviado' AND sessao = ? RETURNING ")
+            + ColunasEnvio);
+    for (const std::string& sessao : sessoes) {
+        c.Texto(1, sessao);
+        while (c.Passo())
+            marcados.push_back(LerEnvio(c, {}));
+        c.Reiniciar();
+    }
+    t.Confirmar();
+    for (const std::string& sessao : sessoes)
+        RemoverArquivo(CaminhoSessao(sessao));
+    std::sort(marcados.begin(), marcados.end(), [](const auto& a, const auto& b) { return a.Id < b.Id; });
+    return marcados;
+}
+
+std::set<std::string> TDiarioCancelamentos::MarcarAntesDeLer(sqlite3* banco)
+{
+    std::set<std::string> encerradas = SessoesEncerradas(banco);
+    if (encerradas.empty())
+        return encerradas;
+    try {
+        const auto vez = TomarVez();
+        MarcarDesconhecidos(banco, SessoesEncerradas(banco));
+        return {};
+    } catch (const ESqlite& e) {
+        if (e.Danificado())
+            throw;
+    } catch (const EDiarioError&) {
+    }
+    // A journal that cannot be written now (read-only, or another program's write not ending) is still read as
+    // it stands: those rows read as unknown.
+    return encerradas;
 }
 
 long long TDiarioCancelamentos::RegistrarEnvio(const TEnvioDiario& envio)
 {
-    return Operar(true, [&] {
-        AbrirSessao();
-        TTransacao t(FBanco);
-        TComando c(FBanco,
+    AbrirSessao();
+    return Operar(true, true, [&](sqlite3* banco) {
+        TTransacao t(banco);
+        TComando c(banco,
             "INSERT INTO envio (momento, filial_id, filial_cnpj, ambiente, url, usuario_id, usuario_nome,"
             " usuario_cpf, autorizacao, situacao, sessao) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, 'enviado', ?)");
         c.Texto(1, envio.Momento).Inteiro(2, envio.FilialId).Texto(3, envio.FilialCnpj).Texto(4, envio.Ambiente);
         c.Texto(5, envio.Url).Inteiro(6, envio.UsuarioId).Texto(7, envio.UsuarioNome).Texto(8, envio.UsuarioCpf);
         c.Texto(9, envio.Autorizacao).Texto(10, FSessao).Passo();
-        const long long id = sqlite3_last_insert_rowid(FBanco);
-        TComando p(FBanco, "INSERT INTO produto (envio_id, ordem, barras, quantidade) VALUES (?, ?, ?, ?)");
+        const long long id = sqlite3_last_insert_rowid(banco);
+        TComando p(banco, "INSERT INTO produto (envio_id, ordem, barras, quantidade) VALUES (?, ?, ?, ?)");
         int ordem = 0;
         for (const TProdutoDiario& produto : envio.Produtos) {
             p.Inteiro(1, id).Inteiro(2, ++ordem).Texto(3, produto.Barras).Opcional(4, produto.Quantidade).Passo();
@@ -464,27 +368,29 @@ long long TDiarioCancelamentos::RegistrarEnvio(const TEnvioDiario& envio)
 
 void TDiarioCancelamentos::RegistrarDesfecho(long long id, const TDesfechoDiario& desfecho)
 {
-    Operar(true, [&] {
-        TTransacao t(FBanco);
-        TComando c(FBanco, "UPDATE envio SET situacao = ?, codigo = ?, mensagem = ?, nu_estorno = ? WHERE id = ?");
+    Operar(true, true, [&](sqlite3* banco) {
+        TTransacao t(banco);
+        // Only the row this program wrote: an id another journal gave to another program's row is not ours.
+        TComando c(banco,
+            "UPDATE envio SET situacao = ?, codigo = ?, mensagem = ?, nu_estorno = ? WHERE id = ? AND sessao = ?");
         c.Texto(1, CodigoSituacao(desfecho.Situacao)).Texto(2, desfecho.Codigo).Texto(3, desfecho.Mensagem);
-        c.Texto(4, desfecho.NuEstorno).Inteiro(5, id).Passo();
-        if (sqlite3_changes(FBanco) == 0)
+        c.Texto(4, desfecho.NuEstorno).Inteiro(5, id).Texto(6, FSessao).Passo();
+        if (sqlite3_changes(banco) == 0)
             throw EDiarioError(
                 "o registro do envio não está mais no arquivo (o diário foi substituído durante a chamada)");
         // Each answer goes to the product sent with its bar code; one the request did not carry is added.
-        TComando atualizar(FBanco,
+        TComando atualizar(banco,
             "UPDATE produto SET qt_estornada = ?, observacao = ? WHERE envio_id = ? AND ordem ="
             " (SELECT min(ordem) FROM produto WHERE envio_id = ? AND barras = ?"
             " AND qt_estornada IS NULL AND observacao = '')");
-        TComando incluir(FBanco,
+        TComando incluir(banco,
             "INSERT INTO produto (envio_id, ordem, barras, qt_estornada, observacao)"
             " SELECT ?, coalesce(max(ordem), 0) + 1, ?, ?, ? FROM produto WHERE envio_id = ?");
         for (const TProdutoDiario& r : desfecho.Respostas) {
             atualizar.Opcional(1, r.QtEstornada).Texto(2, r.Observacao).Inteiro(3, id).Inteiro(4, id);
             atualizar.Texto(5, r.Barras).Passo();
             atualizar.Reiniciar();
-            if (sqlite3_changes(FBanco) == 0) {
+            if (sqlite3_changes(banco) == 0) {
                 incluir.Inteiro(1, id).Texto(2, r.Barras).Opcional(3, r.QtEstornada).Texto(4, r.Observacao);
                 incluir.Inteiro(5, id).Passo();
                 incluir.Reiniciar();
@@ -496,61 +402,41 @@ void TDiarioCancelamentos::RegistrarDesfecho(long long id, const TDesfechoDiario
 
 std::vector<TEnvioDiario> TDiarioCancelamentos::MarcarEnviosInterrompidos()
 {
-    return Operar(false, [&] {
-        std::vector<std::string> sessoes;
-        {
-            TComando c(FBanco, "SELECT DISTINCT sessao FROM envio WHERE situacao = 'enviado' AND sessao <> ?");
-            c.Texto(1, FSessao);
-            while (c.Passo())
-                if (!SessaoViva(c.Texto(0)))
-                    sessoes.push_back(c.Texto(0));
-        }
-        std::vector<TEnvioDiario> marcados;
-        if (sessoes.empty())
-            return marcados;
-        TTransacao t(FBanco);
-        TComando c(FBanco,
-            (std::string("UPDATE envio SET situacao = 'desconhecido' WHERE situacao = 'enviado'"
-                         " AND sessao = ? RETURNING ")
-                + ColunasEnvio)
-                .c_str());
-        for (const std::string& sessao : sessoes) {
-            c.Texto(1, sessao);
-            while (c.Passo())
-                marcados.push_back(LerEnvio(c));
-            c.Reiniciar();
-        }
-        t.Confirmar();
-        for (const std::string& sessao : sessoes)
-            RemoverArquivo(CaminhoSessao(sessao));
-        std::sort(marcados.begin(), marcados.end(), [](const auto& a, const auto& b) { return a.Id < b.Id; });
-        return marcados;
+    return Operar(false, false, [&](sqlite3* banco) {
+        if (SessoesEncerradas(banco).empty())
+            return std::vector<TEnvioDiario>();
+        const auto vez = TomarVez();
+        return MarcarDesconhecidos(banco, SessoesEncerradas(banco));
     });
 }
 
 std::optional<TEnvioDiario> TDiarioCancelamentos::UltimoCancelamentoEfetivo(
     const std::string& cnpj, const std::string& autorizacao)
 {
-    return Operar(false, [&]() -> std::optional<TEnvioDiario> {
-        TComando c(FBanco,
-            (std::string("SELECT ") + ColunasEnvio
+    return Operar(false, false, [&](sqlite3* banco) -> std::optional<TEnvioDiario> {
+        const std::set<std::string> encerradas = MarcarAntesDeLer(banco);
+        // A row still "sent" is another program's call under way, or one whose program has ended (unknown).
+        TComando c(banco,
+            std::string("SELECT ") + ColunasEnvio
                 + " FROM envio WHERE autorizacao = ? AND filial_cnpj = ?"
-                  " AND situacao IN ('aceito', 'parcial', 'desconhecido') ORDER BY id DESC LIMIT 1")
-                .c_str());
-        c.Texto(1, autorizacao).Texto(2, cnpj);
+                  " AND situacao IN ('aceito', 'parcial', 'desconhecido', 'enviado')"
+                  " AND NOT (situacao = 'enviado' AND sessao = ?) ORDER BY id DESC LIMIT 1");
+        c.Texto(1, autorizacao).Texto(2, cnpj).Texto(3, FSessao);
         if (!c.Passo())
             return std::nullopt;
-        return LerEnvio(c);
+        return LerEnvio(c, encerradas);
     });
 }
 
 std::vector<TEnvioDiario> TDiarioCancelamentos::Consultar(const TFiltroDiario& filtro, bool comProdutos)
 {
-    return Operar(false, [&] {
-        std::vector<TEnvioDiario> envios = Selecionar(FBanco, ColunasEnvio, filtro, LerEnvio);
+    return Operar(false, false, [&](sqlite3* banco) {
+        const std::set<std::string> encerradas = MarcarAntesDeLer(banco);
+        std::vector<TEnvioDiario> envios
+            = Selecionar(banco, ColunasEnvio, filtro, [&](const TComando& c) { return LerEnvio(c, encerradas); });
         if (comProdutos && !envios.empty()) {
             // One pass over the products of the range listed, merged by id (both newest first).
-            TComando p(FBanco,
+            TComando p(banco,
                 "SELECT envio_id, barras, quantidade, qt_estornada, observacao FROM produto"
                 " WHERE envio_id BETWEEN ? AND ? ORDER BY envio_id DESC, ordem");
             p.Inteiro(1, envios.back().Id).Inteiro(2, envios.front().Id);
@@ -569,13 +455,16 @@ std::vector<TEnvioDiario> TDiarioCancelamentos::Consultar(const TFiltroDiario& f
 
 std::vector<TLinhaDiario> TDiarioCancelamentos::Listar(const TFiltroDiario& filtro)
 {
-    return Operar(false, [&] { return Selecionar(FBanco, ColunasLinha, filtro, LerLinha); });
+    return Operar(false, false, [&](sqlite3* banco) {
+        const std::set<std::string> encerradas = MarcarAntesDeLer(banco);
+        return Selecionar(banco, ColunasLinha, filtro, [&](const TComando& c) { return LerLinha(c, encerradas); });
+    });
 }
 
 std::vector<TProdutoDiario> TDiarioCancelamentos::Produtos(long long id)
 {
-    return Operar(false, [&] {
-        TComando c(FBanco,
+    return Operar(false, false, [&](sqlite3* banco) {
+        TComando c(banco,
             "SELECT barras, quantidade, qt_estornada, observacao FROM produto WHERE envio_id = ?"
             " ORDER BY ordem");
         c.Inteiro(1, id);
@@ -588,8 +477,8 @@ std::vector<TProdutoDiario> TDiarioCancelamentos::Produtos(long long id)
 
 std::vector<std::string> TDiarioCancelamentos::Ocorrencias()
 {
-    return Operar(false, [&] {
-        TComando c(FBanco, "SELECT texto FROM ocorrencia ORDER BY id");
+    return Operar(false, false, [&](sqlite3* banco) {
+        TComando c(banco, "SELECT texto FROM ocorrencia ORDER BY id");
         std::vector<std::string> textos;
         while (c.Passo())
             textos.push_back(c.Texto(0));

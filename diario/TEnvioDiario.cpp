@@ -45,3 +45,12 @@ const char* TextoSituacao(TSituacaoDiario situacao)
 {
     return Nomeada(situacao).Texto;
 }
+
+TSituacaoDiario SituacaoDaResposta(const std::string& inSituacaoEstorno)
+{
+    if (inSituacaoEstorno == "00E")
+        return TSituacaoDiario::Aceito;
+    if (inSituacaoEstorno == "01E")
+        return TSituacaoDiario::Parcial;
+    return TSituacaoDiario::Recusado;
+}

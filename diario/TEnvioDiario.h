@@ -11,14 +11,17 @@ enum class TSituacaoDiario
     Aceito, // 00E
     Parcial, // 01E
     Recusado, // any other code
-    Falha, // the send failed before an answer existed
-    Desconhecido, // the program ended during the call: the service may or may not have cancelled
+    Falha, // the send failed and the request cannot have been carried out
+    Desconhecido, // the service may or may not have cancelled: the call failed after its request went out, or
+                  // the program ended during the call
 };
 
 // How the journal stores a situation, and how the operator reads it.
 const char* CodigoSituacao(TSituacaoDiario situacao);
 std::optional<TSituacaoDiario> SituacaoDoCodigo(const std::string& codigo);
 const char* TextoSituacao(TSituacaoDiario situacao);
+// The service's code of a cancellation it answered: "00E" accepted, "01E" partly accepted, anything else refused.
+TSituacaoDiario SituacaoDaResposta(const std::string& inSituacaoEstorno);
 
 // One product of a cancellation: what was sent, and what the service answered for it.
 struct TProdutoDiario

@@ -12,6 +12,8 @@ instalar_pacotes() {
     done
     ((${#faltam[@]})) || return 0
     echo "$nome: installing ${faltam[*]}"
-    $SUDO apt-get update -qq
-    DEBIAN_FRONTEND=noninteractive $SUDO apt-get install -y -qq --no-install-recommends "${faltam[@]}" >/dev/null
+    # Another script of the project may be installing at the same moment: wait for its lock, not fail.
+    $SUDO apt-get -o DPkg::Lock::Timeout=900 update -qq
+    DEBIAN_FRONTEND=noninteractive $SUDO apt-get -o DPkg::Lock::Timeout=900 install -y -qq --no-install-recommends \
+        "${faltam[@]}" >/dev/null
 }

@@ -3,10 +3,10 @@
 # and blanks ("C:\Farmácia Popular\"), in a zone other than UTC, under Brazilian, English and French regional
 # settings. Installs what it needs (only what is missing), uses a throwaway Wine prefix, and ends with one
 # line "windows (Wine): N tests passed, M tests failed out of T"; the exit status is 0 only when all passed.
-#   scripts/windows.sh [extra cmake arguments...]
+#   scripts/windows.sh [extra cmake arguments...]     (builds in build-windows/, or in $KYM_BUILD_WINDOWS)
 set -euo pipefail
 ROOT=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
-BUILD_DIR="$ROOT/build-windows"
+BUILD_DIR="${KYM_BUILD_WINDOWS:-$ROOT/build-windows}"
 
 PACKAGES=(cmake make g++-mingw-w64-x86-64 wine wine64 libgtest-dev libcurl4-openssl-dev libssl-dev locales)
 source "$ROOT/scripts/pacotes.sh"
@@ -30,6 +30,13 @@ for l in pt_BR en_US fr_FR; do
 done
 
 LC_ALL=en_US.UTF-8 wineboot -i >"$WORK/wineboot.log" 2>&1 || { cat "$WORK/wineboot.log"; exit 1; }
+# N: is a network drive, as a share of the pharmacy's server mapped at a counter: Wine takes a drive's folder from
+# the prefix's dosdevices link and its type from HKLM\Software\Wine\Drives, read when its session starts.
+mkdir -p "$WORK/compartilhamento"
+ln -s "$WORK/compartilhamento" "$WINEPREFIX/dosdevices/n:"
+LC_ALL=en_US.UTF-8 wine reg add 'HKLM\Software\Wine\Drives' /v n: /d network /f >>"$WORK/wineboot.log" 2>&1 ||
+    { cat "$WORK/wineboot.log"; exit 1; }
+export KYM_UNIDADE_REDE=N:
 PASTA="$WINEPREFIX/drive_c/Farmácia Popular"
 mkdir -p "$PASTA/bibliotecas"
 cp "$BUILD_DIR/testes-windows.exe" "$PASTA/"

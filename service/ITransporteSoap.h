@@ -19,4 +19,10 @@ public:
     // What the last call could not do but did not stop it for, one line each for the operator (a file of the
     // message log it could not write); empty when nothing.
     virtual std::vector<std::string> Avisos() const { return {}; }
+    // The last call's request went out in full, whether or not a reply came back: true after a reply, and after a
+    // failure that may have reached the service (the connection dropped or timed out once the request was sent, a
+    // gateway's 502, 503 or 504). False when nothing or only part of it went out, and when an HTTP error status
+    // turned it down unprocessed. When a call fails, this tells "the service may have carried it out" apart from
+    // "it did not".
+    virtual bool RequisicaoEnviada() const { return false; }
 };

@@ -42,6 +42,7 @@ public:
         return Chamar<ConfirmacaoEstornoDTO>("executarEstorno", in0, in1);
     }
     std::vector<std::string> Avisos() const override { return FTransporte->Avisos(); }
+    bool RequisicaoEnviada() const override { return FTransporte->RequisicaoEnviada(); }
 
 private:
     std::unique_ptr<ITransporteSoap> FTransporte;

@@ -33,6 +33,9 @@ public:
 
     // The transport's notices of the last operation, whether it returned or failed (ITransporteSoap::Avisos).
     virtual std::vector<std::string> Avisos() const { return {}; }
+    // Whether the last operation's request went out in full (ITransporteSoap::RequisicaoEnviada): when it failed,
+    // true means the service may have carried it out.
+    virtual bool RequisicaoEnviada() const { return false; }
 };
 
 // The port type over `transporte`, which it owns: each operation writes its request, hands it to the

@@ -78,6 +78,33 @@ bool ConteudoInvalido(const std::string& contentType)
     return tipo == "text/plain" || tipo == "text/html";
 }
 
+// A gateway's answer that it forwarded the request and got nothing usable back (or gave up waiting): the service
+// behind it may have had the request all the same.
+bool FalhaDoGateway(long status)
+{
+    return status == 502 || status == 503 || status == 504;
+}
+
+// The hooks' shared data of the call in progress on this thread, set for the length of one call.
+thread_local std::any* DadosChamadaEmCurso = nullptr;
+
+class TChamadaEmCurso
+{
+public:
+    TChamadaEmCurso()
+        : FAnterior(DadosChamadaEmCurso)
+    {
+        DadosChamadaEmCurso = &FDados;
+    }
+    ~TChamadaEmCurso() { DadosChamadaEmCurso = FAnterior; }
+    TChamadaEmCurso(const TChamadaEmCurso&) = delete;
+    TChamadaEmCurso& operator=(const TChamadaEmCurso&) = delete;
+
+private:
+    std::any FDados;
+    std::any* FAnterior;
+};
+
 } // namespace
 
 TTransporteHttps::TTransporteHttps()
@@ -100,10 +127,17 @@ std::string TTransporteHttps::Endereco() const
     return WSDLLocation;
 }
 
+std::any* TTransporteHttps::DadosChamada()
+{
+    return DadosChamadaEmCurso;
+}
+
 std::string TTransporteHttps::Enviar(
     const std::string& operacao, const std::string& soapAction, const std::string& requisicao)
 {
     FAvisos.clear();
+    FRequisicaoEnviada = false;
+    const TChamadaEmCurso chamada;
     // A file the hooks could not write must not cost the operator the call, nor hide its reply.
     const auto gancho = [&](const auto& chamar) {
         try {
@@ -200,23 +234,29 @@ std::string TTransporteHttps::Enviar(
     }
 
     const CURLcode resultado = lib.EasyPerform(c);
+    // The body's last byte had gone out: the service may have had it all, whatever failed afterwards.
+    curl_off_t enviados = 0;
+    const bool corpoEnviado = lib.EasyGetinfo(c, CURLINFO_SIZE_UPLOAD_T, &enviados) == CURLE_OK && !corpo.empty()
+        && enviados == static_cast<curl_off_t>(corpo.size());
     if (resultado != CURLE_OK) {
         const std::string texto = recepcao.Excedeu
             ? "A resposta do serviço excede o limite de " + std::to_string(TamanhoMaximoResposta) + " bytes"
             : TextoFalhaTransporte(c, resultado, *erro ? erro : lib.EasyStrerror(resultado));
-        // The body's last byte had gone out: the service may have had it all, whatever failed afterwards.
-        curl_off_t enviados = 0;
-        const bool requisicaoEnviada = lib.EasyGetinfo(c, CURLINFO_SIZE_UPLOAD_T, &enviados) == CURLE_OK
-            && !corpo.empty() && enviados == static_cast<curl_off_t>(corpo.size());
-        throw falhaTransporte(texto, requisicaoEnviada ? AvisoRequisicaoEnviada() : "");
+        FRequisicaoEnviada = corpoEnviado;
+        throw falhaTransporte(texto, FRequisicaoEnviada ? AvisoRequisicaoEnviada() : "");
     }
 
     long status = 0;
     lib.EasyGetinfo(c, CURLINFO_RESPONSE_CODE, &status);
-    // A fault comes with status 500 and is decoded like any reply.
-    if (status >= 300 && status != 500)
-        throw ESOAPHTTPException(
-            recepcao.Razao + " (" + std::to_string(status) + ") - '" + url + "'", static_cast<int>(status));
+    // A fault comes with status 500 and is decoded like any reply. Any other error status turned the request
+    // down unprocessed, except a gateway's.
+    if (status >= 300 && status != 500) {
+        FRequisicaoEnviada = corpoEnviado && FalhaDoGateway(status);
+        throw ESOAPHTTPException(recepcao.Razao + " (" + std::to_string(status) + ") - '" + url + "'"
+                + (FRequisicaoEnviada ? "\r\n\r\n" + AvisoRequisicaoEnviada() : ""),
+            static_cast<int>(status));
+    }
+    FRequisicaoEnviada = true;
     const char* tipo = nullptr;
     lib.EasyGetinfo(c, CURLINFO_CONTENT_TYPE, &tipo);
     if (tipo && ConteudoInvalido(tipo))

@@ -3,6 +3,7 @@
 #include "service/ITransporteSoap.h"
 #include "util/Excecoes.h"
 
+#include <any>
 #include <functional>
 #include <string>
 #include <vector>
@@ -29,8 +30,8 @@ private:
 // The servers are addressed by IP, so by default their certificate is accepted as it comes (name, dates
 // and issuer unchecked), and so is an old server's TLS: TLS 1.0 and later, with the suites and signatures of
 // its time. A CA bundle or a pinned public key among the build settings turns strict checks on, with the TLS
-// library's own defaults. A failure after the whole request went out says that the service may have carried
-// it out.
+// library's own defaults. A failure after the whole request went out (a dropped connection, a time-out, a
+// gateway's 502, 503 or 504) says that the service may have carried it out.
 class TTransporteHttps : public ITransporteSoap
 {
 public:
@@ -40,6 +41,10 @@ public:
     // Receives the complete reply bytes before they are decoded. Throwing discards the reply, except with
     // EFileError, whose message becomes a notice while the reply is returned.
     using TAposReceber = std::function<void(const std::string& operacao, const std::string& resposta)>;
+    // What the hooks of the call in progress on this thread share: empty at the start of every call, it holds
+    // whatever AntesEnviar leaves there for the AposReceber of the same call (the message log keeps the name of
+    // the request's file, for the reply's). nullptr outside a call.
+    static std::any* DadosChamada();
 
     TTransporteHttps();
 
@@ -65,10 +70,12 @@ public:
     std::string Enviar(
         const std::string& operacao, const std::string& soapAction, const std::string& requisicao) override;
     std::vector<std::string> Avisos() const override { return FAvisos; }
+    bool RequisicaoEnviada() const override { return FRequisicaoEnviada; }
 
     // The address a call goes to: URL, or else the WSDL location without its "?wsdl".
     std::string Endereco() const;
 
 private:
     std::vector<std::string> FAvisos;
+    bool FRequisicaoEnviada = false;
 };

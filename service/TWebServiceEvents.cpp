@@ -1,11 +1,13 @@
 #include "service/TWebServiceEvents.h"
 
 #include "data/PastaExecutavel.h"
+#include "service/TTransporteHttps.h"
 #include "util/Arquivo.h"
 #include "util/Excecoes.h"
 #include "util/HoraLocal.h"
 #include "util/MotivoErroArquivo.h"
 
+#include <any>
 #include <cerrno>
 #include <cstdio>
 #include <ctime>
@@ -114,21 +116,57 @@ char32_t ProximoCodigo(const std::string& s, std::size_t& i)
     return codigo;
 }
 
-void Gravar(const std::string& nome, const std::string& conteudo)
+std::string NomeArquivo(bool resposta, const std::string& carimbo, int numero)
 {
-    const std::string caminho = PastaExecutavel() + nome;
-    const auto falha = [&](int erro) {
-        return EFileError(
-            "Não foi possível gravar o log de mensagens \"" + caminho + "\": " + MotivoErroArquivo(erro) + ".");
-    };
-    std::FILE* arquivo = AbrirArquivo(caminho, "wb");
-    if (!arquivo)
-        throw falha(errno);
+    return std::string(resposta ? "farma_pop_resp_" : "farma_pop_env_") + carimbo
+        + (numero > 1 ? "_" + std::to_string(numero) : "") + ".xml";
+}
+
+EFileError FalhaGravacao(const std::string& caminho, int erro)
+{
+    return EFileError(
+        "Não foi possível gravar o log de mensagens \"" + caminho + "\": " + MotivoErroArquivo(erro) + ".");
+}
+
+std::string Caminho(bool resposta, const std::string& carimbo, int numero)
+{
+    return PastaExecutavel() + NomeArquivo(resposta, carimbo, numero);
+}
+
+// Creates the file exclusively, for writing; nullptr when the name is taken, EFileError for any other failure.
+std::FILE* Criar(const std::string& caminho)
+{
+    std::FILE* arquivo = CriarArquivoExclusivo(caminho);
+    if (!arquivo && errno != EEXIST)
+        throw FalhaGravacao(caminho, errno);
+    return arquivo;
+}
+
+// Writes `conteudo` into the file Criar made, and closes it.
+void Gravar(std::FILE* arquivo, const std::string& caminho, const std::string& conteudo)
+{
     const bool escrito = std::fwrite(conteudo.data(), 1, conteudo.size(), arquivo) == conteudo.size();
     const int erroEscrita = errno;
     const bool fechado = std::fclose(arquivo) == 0;
     if (!escrito || !fechado)
-        throw falha(escrito ? errno : erroEscrita);
+        throw FalhaGravacao(caminho, escrito ? errno : erroEscrita);
+}
+
+void IniciarChamada(TWebServiceEvents::TChamada& chamada)
+{
+    if (chamada.Carimbo.empty())
+        chamada.Carimbo = TWebServiceEvents::CarimboHorario();
+}
+
+// The message log's part of the transport's call in progress, or `avulsa` outside a call.
+TWebServiceEvents::TChamada& ChamadaEmCurso(TWebServiceEvents::TChamada& avulsa)
+{
+    std::any* dados = TTransporteHttps::DadosChamada();
+    if (!dados)
+        return avulsa;
+    if (!std::any_cast<TWebServiceEvents::TChamada>(dados))
+        dados->emplace<TWebServiceEvents::TChamada>();
+    return *std::any_cast<TWebServiceEvents::TChamada>(dados);
 }
 
 } // namespace
@@ -140,21 +178,6 @@ std::string TWebServiceEvents::CarimboHorario()
     std::snprintf(texto, sizeof texto, "%02d%02d%04d_%02d%02d%02d", local.tm_mday, local.tm_mon + 1,
         local.tm_year + 1900, local.tm_hour, local.tm_min, local.tm_min);
     return texto;
-}
-
-std::string TWebServiceEvents::NomeArquivo(bool resposta)
-{
-    const std::string carimbo = CarimboHorario();
-    const auto nome = [&carimbo](const char* tipo, int n) {
-        return std::string("farma_pop_") + tipo + "_" + carimbo + (n > 1 ? "_" + std::to_string(n) : "") + ".xml";
-    };
-    const auto existe = [](const std::string& arquivo) { return ArquivoExiste(PastaExecutavel() + arquivo); };
-    int livre = 1;
-    while (existe(nome("env", livre)) || existe(nome("resp", livre)))
-        ++livre;
-    if (resposta && livre > 1 && existe(nome("env", livre - 1)) && !existe(nome("resp", livre - 1)))
-        return nome("resp", livre - 1);
-    return nome(resposta ? "resp" : "env", livre);
 }
 
 std::string TWebServiceEvents::ParaWindows1252(const std::string& utf8)
@@ -233,12 +256,55 @@ std::string TWebServiceEvents::OcultarSenhas(const std::string& requisicao)
     return resultado;
 }
 
+void TWebServiceEvents::GravarEnvio(TChamada& chamada, const std::string& requisicao)
+{
+    IniciarChamada(chamada);
+    chamada.Numero = 0;
+    const std::string conteudo = LinhasCrLf(ParaWindows1252(OcultarSenhas(requisicao)));
+    for (int numero = 1;; ++numero) {
+        // A number whose reply exists is another call's, even when that call's request has no file.
+        if (ArquivoExiste(Caminho(true, chamada.Carimbo, numero)))
+            continue;
+        const std::string caminho = Caminho(false, chamada.Carimbo, numero);
+        if (std::FILE* arquivo = Criar(caminho)) {
+            chamada.Numero = numero; // the name is this call's, even if the writing fails
+            Gravar(arquivo, caminho, conteudo);
+            return;
+        }
+    }
+}
+
+void TWebServiceEvents::GravarResposta(TChamada& chamada, const std::string& resposta)
+{
+    IniciarChamada(chamada);
+    const std::string conteudo = LinhasCrLf(resposta);
+    if (chamada.Numero > 0) {
+        const std::string caminho = Caminho(true, chamada.Carimbo, chamada.Numero);
+        if (std::FILE* arquivo = Criar(caminho)) {
+            Gravar(arquivo, caminho, conteudo);
+            return;
+        }
+    }
+    // No request of this call to pair with: a number no request holds, whose reply is free.
+    for (int numero = 1;; ++numero) {
+        if (ArquivoExiste(Caminho(false, chamada.Carimbo, numero)))
+            continue;
+        const std::string caminho = Caminho(true, chamada.Carimbo, numero);
+        if (std::FILE* arquivo = Criar(caminho)) {
+            Gravar(arquivo, caminho, conteudo);
+            return;
+        }
+    }
+}
+
 void TWebServiceEvents::SalvarEnvio(const std::string& /*operacao*/, std::string& requisicao)
 {
-    Gravar(NomeArquivo(false), LinhasCrLf(ParaWindows1252(OcultarSenhas(requisicao))));
+    TChamada avulsa;
+    GravarEnvio(ChamadaEmCurso(avulsa), requisicao);
 }
 
 void TWebServiceEvents::SalvarResposta(const std::string& /*operacao*/, const std::string& resposta)
 {
-    Gravar(NomeArquivo(true), LinhasCrLf(resposta));
+    TChamada avulsa;
+    GravarResposta(ChamadaEmCurso(avulsa), resposta);
 }

@@ -65,9 +65,10 @@ TEST_F(LinhaComando, TheHistoryIsTheCsvOfThePeriodAndAMissingJournalGivesTheHead
 
     Registrar("111", "2026-03-31T18:00:00-03:00");
     Registrar("222", "2026-04-01T09:30:05-03:00");
-    const std::string linha222 = "01/04/2026 09:30:05;José;222;Aceito;00E;;81;7;;1;11222333000181;produção;"
-                                 "https://10.0.0.1:9443/farmaciapopular/services/ServicoSolicitacaoWS;"
-                                 "7891000000014 enviado 30 cancelado 30\r\n";
+    const std::string linha222
+        = "01/04/2026 09:30:05;José;=\"222\";Aceito;00E;;=\"81\";7;;1;=\"11222333000181\";produção;"
+          "https://10.0.0.1:9443/farmaciapopular/services/ServicoSolicitacaoWS;"
+          "7891000000014 enviado 30 cancelado 30\r\n";
     EXPECT_EQ(Executar({"--historico", "--desde", "2026-04-01"}), 0);
     EXPECT_EQ(Saida.str(), Bom + Cabecalho + linha222);
     EXPECT_EQ(Erro.str(), "");

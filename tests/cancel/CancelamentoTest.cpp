@@ -4,8 +4,10 @@
 #include "cancel/IServicoEstorno.h"
 #include "cancel/IVistaCancelamento.h"
 #include "cancel/TCancelamento.h"
+#include "diario/MomentoDiario.h"
 #include "diario/TDiarioCancelamentos.h"
 #include "service/ServicoSolicitacaoWS.h"
+#include "support/EnvioDiarioTeste.h"
 #include "support/PastaTemporaria.h"
 #include "util/Excecoes.h"
 #include "util/SeparadorMilhar.h"
@@ -14,6 +16,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 #include <map>
+#include <stdexcept>
 #include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
@@ -74,6 +77,7 @@ class TServicoRoteirizado : public IServicoEstorno
 public:
     std::function<std::unique_ptr<ConfirmacaoEstornoDTO>()> Responder;
     std::vector<std::string> Avisos; // what the port reports after each call
+    bool RequisicaoEnviada = false; // what the port reports of the request's progress after each call
     std::vector<std::tuple<std::string, std::string, std::vector<std::pair<std::string, double>>, int>> Enviados;
     int UsuarioCredenciais = 0;
 
@@ -117,6 +121,7 @@ public:
                 return S.Estornar(e);
             }
             std::vector<std::string> Avisos() const override { return S.Avisos; }
+            bool RequisicaoEnviada() const override { return S.RequisicaoEnviada; }
         };
         return std::make_unique<TPorta>(*this);
     }
@@ -678,29 +683,41 @@ TEST_F(CancelamentoComDiario, EachCallIsRecordedBeforeItGoesOutAndCompletedWithI
     {
         const char* Nome;
         std::function<std::unique_ptr<ConfirmacaoEstornoDTO>()> Responder;
+        bool RequisicaoEnviada; // as the transport reports it after the call
         TSituacaoDiario Situacao;
         std::string Mensagem;
     };
+    const auto falha
+        = [](auto excecao) { return [excecao]() -> std::unique_ptr<ConfirmacaoEstornoDTO> { throw excecao; }; };
     const Caso casos[] = {
         {"accepted",
             [] {
                 return Retorno("00E", "", {{Metformina, 120, ""}});
             },
-            TSituacaoDiario::Aceito, ""},
+            true, TSituacaoDiario::Aceito, ""},
         {"partly",
             [] {
                 return Retorno("01E", "", {{Metformina, 60, ""}});
             },
-            TSituacaoDiario::Parcial, ""},
-        {"refused", [] { return Retorno("04E", "Não encontrada.", {}); }, TSituacaoDiario::Recusado, "Não encontrada."},
-        {"failure", []() -> std::unique_ptr<ConfirmacaoEstornoDTO> { throw Exception("Sem conexão."); },
-            TSituacaoDiario::Falha, "Sem conexão."},
+            true, TSituacaoDiario::Parcial, ""},
+        {"refused", [] { return Retorno("04E", "Não encontrada.", {}); }, true, TSituacaoDiario::Recusado,
+            "Não encontrada."},
+        {"failure before the request went out", falha(Exception("Sem conexão.")), false, TSituacaoDiario::Falha,
+            "Sem conexão."},
+        // Only the service knows whether it cancelled: the reply was lost, or came back unreadable.
+        {"connection dropped after the request went out", falha(Exception("Conexão interrompida.")), true,
+            TSituacaoDiario::Desconhecido, "Conexão interrompida."},
+        {"unreadable reply", falha(ERespostaSoapInvalida("Resposta ilegível.")), true, TSituacaoDiario::Desconhecido,
+            "Resposta ilegível."},
+        // The service answered that it did not carry it out.
+        {"fault", falha(ESOAPFault("Erro interno.", "Server", "", "")), true, TSituacaoDiario::Falha, "Erro interno."},
     };
     TDiarioCancelamentos leitor(Caminho());
     for (const Caso& c : casos) {
         SCOPED_TRACE(c.Nome);
         Preparar(Documento2, std::to_string(&c - casos + 1000));
         Servico.Responder = c.Responder;
+        Servico.RequisicaoEnviada = c.RequisicaoEnviada;
         std::vector<TEnvioDiario> duranteAChamada;
         const auto desfecho = Documento2.Enviar([&](const std::function<void()>& chamada) {
             duranteAChamada = leitor.Consultar({}, true);
@@ -723,27 +740,73 @@ TEST_F(CancelamentoComDiario, EachCallIsRecordedBeforeItGoesOutAndCompletedWithI
     }
 }
 
-TEST_F(CancelamentoComDiario, AnAuthorisationAlreadyCancelledAsksBeforeItIsSentAgain)
+TEST_F(CancelamentoComDiario, AnUnexpectedErrorOfTheCallStillCompletesTheRowAndGoesOnToBeShown)
+{
+    Preparar(Documento2, "1234567");
+    for (const bool enviada : {false, true}) {
+        Servico.RequisicaoEnviada = enviada;
+        Servico.Responder = []() -> std::unique_ptr<ConfirmacaoEstornoDTO> { throw std::length_error("vector"); };
+        EXPECT_THROW(Documento2.Enviar(Direto), std::length_error);
+        const auto linha = Diario.Listar({}).at(0);
+        EXPECT_EQ(linha.Situacao, enviada ? TSituacaoDiario::Desconhecido : TSituacaoDiario::Falha);
+        EXPECT_EQ(linha.Mensagem, "vector");
+    }
+}
+
+TEST_F(CancelamentoComDiario, AnAuthorisationThatMayHaveBeenCancelledAsksBeforeItIsSentAgain)
 {
     Preparar(Documento2, "1234567");
     Servico.Responder = [] { return Retorno("04E", "Recusada.", {}); };
     ASSERT_TRUE(Documento2.ConfirmarPendencias([] { return true; }));
     Documento2.Enviar(Direto);
-    // After a refusal nothing is asked.
+    // After a refusal, or a failure that cannot have reached the service, nothing is asked.
+    Servico.Responder = []() -> std::unique_ptr<ConfirmacaoEstornoDTO> { throw Exception("Sem conexão."); };
+    Documento2.Enviar(Direto);
     ASSERT_TRUE(Documento2.ConfirmarPendencias([] { return true; }));
     EXPECT_TRUE(Vista.Perguntas.empty());
 
-    Servico.Responder = [] { return Retorno("00E", "", {{Metformina, 120, ""}}); };
-    Documento2.Enviar(Direto);
-    Vista.Resposta = false;
-    EXPECT_FALSE(Documento2.ConfirmarPendencias([] { return true; }));
-    ASSERT_EQ(Vista.Perguntas.size(), 1u);
-    EXPECT_THAT(Vista.Perguntas[0],
-        ::testing::MatchesRegex("Confirmação\\.\\.\\. Esta autorização já teve cancelamento aceito em "
-                                "[0-9]{2}/[0-9]{2}/[0-9]{4} [0-9:]{8} por Ana Souza\\. Enviar novamente\\?"));
-    EXPECT_EQ(Servico.Enviados.size(), 2u);
-    Vista.Resposta = true;
-    EXPECT_TRUE(Documento2.ConfirmarPendencias([] { return true; }));
+    // Each situation asks in its own words; No keeps the send back.
+    struct Caso
+    {
+        const char* Nome;
+        std::function<void()> Registrar;
+        std::string Pergunta;
+    };
+    const std::string data = "[0-9]{2}/[0-9]{2}/[0-9]{4} [0-9:]{8}";
+    TDiarioCancelamentos outroPrograma(Caminho());
+    const Caso casos[] = {
+        {"accepted",
+            [&] {
+                Servico.Responder = [] { return Retorno("00E", "", {{Metformina, 120, ""}}); };
+                Documento2.Enviar(Direto);
+            },
+            "Esta autorização já tem cancelamento registrado no diário, enviado em " + data
+                + " por Ana Souza: Aceito\\. Enviar novamente\\?"},
+        {"dropped after the request went out",
+            [&] {
+                Servico.Responder
+                    = []() -> std::unique_ptr<ConfirmacaoEstornoDTO> { throw Exception("Conexão interrompida."); };
+                Servico.RequisicaoEnviada = true;
+                Documento2.Enviar(Direto);
+            },
+            "Esta autorização já tem cancelamento registrado no diário, enviado em " + data
+                + " por Ana Souza: Resultado desconhecido\\. Enviar novamente\\?"},
+        {"under way in another program",
+            [&] { outroPrograma.RegistrarEnvio(EnvioDiarioTeste("1234567", MomentoLocal(std::time(nullptr)), {})); },
+            "Esta autorização está sendo enviada agora em outro programa desta estação \\(envio de " + data
+                + " por Ana Souza\\), ainda sem resposta do serviço\\. Enviar novamente\\?"},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.Nome);
+        c.Registrar();
+        Vista.Perguntas.clear();
+        Vista.Resposta = false;
+        EXPECT_FALSE(Documento2.ConfirmarPendencias([] { return true; }));
+        ASSERT_EQ(Vista.Perguntas.size(), 1u);
+        EXPECT_THAT(Vista.Perguntas[0], ::testing::MatchesRegex("Confirmação\\.\\.\\. " + c.Pergunta));
+        Vista.Resposta = true;
+        EXPECT_TRUE(Documento2.ConfirmarPendencias([] { return true; }));
+    }
 }
 
 TEST_F(CancelamentoComDiario, AJournalThatCannotBeWrittenNeverStopsTheSendAndTheOutcomeSaysWhy)

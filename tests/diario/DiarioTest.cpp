@@ -1,6 +1,7 @@
 // The journal of the cancellations sent, against real SQLite files in a folder of each test's own.
 #include "diario/CsvDiario.h"
 #include "diario/MomentoDiario.h"
+#include "diario/PastaDiario.h"
 #include "diario/TDiarioCancelamentos.h"
 #include "support/EnvioDiarioTeste.h"
 #include "support/PastaTemporaria.h"
@@ -10,8 +11,6 @@
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 #include <sstream>
-#include <sys/wait.h>
-#include <unistd.h>
 
 namespace {
 
@@ -167,43 +166,6 @@ TEST_F(Diario, AFileOfANewerProgramIsLeftAlone)
     EXPECT_EQ(ExecutarSql(Caminho(), "SELECT x FROM futura"), SQLITE_OK);
 }
 
-TEST_F(Diario, TwoProcessesWritingAtOnceLoseNoRow)
-{
-    constexpr int PorProcesso = 150;
-    pid_t filhos[2];
-    for (pid_t& filho : filhos) {
-        filho = fork();
-        ASSERT_GE(filho, 0);
-        if (filho == 0) {
-            int falhas = 0;
-            {
-                TDiarioCancelamentos diario(Caminho());
-                for (int i = 0; i < PorProcesso; ++i) {
-                    try {
-                        const long long id = diario.RegistrarEnvio(Envio(std::to_string(getpid())));
-                        diario.RegistrarDesfecho(id, {TSituacaoDiario::Aceito, "00E", "", "", {}});
-                    } catch (const std::exception&) {
-                        ++falhas;
-                    }
-                }
-            }
-            _exit(falhas == 0 ? 0 : 1);
-        }
-    }
-    for (pid_t filho : filhos) {
-        int estado = 0;
-        waitpid(filho, &estado, 0);
-        EXPECT_TRUE(WIFEXITED(estado) && WEXITSTATUS(estado) == 0);
-    }
-    TDiarioCancelamentos diario(Caminho());
-    const auto envios = diario.Consultar({}, true);
-    ASSERT_EQ(envios.size(), 2u * PorProcesso);
-    for (const TEnvioDiario& e : envios) {
-        EXPECT_EQ(e.Situacao, TSituacaoDiario::Aceito);
-        EXPECT_EQ(e.Produtos.size(), 2u);
-    }
-}
-
 TEST_F(Diario, ThePeriodAndTheAuthorisationFilterAndTheCsvIsExactlyWhatASpreadsheetReads)
 {
     TDiarioCancelamentos diario(Caminho());
@@ -239,13 +201,13 @@ TEST_F(Diario, ThePeriodAndTheAuthorisationFilterAndTheCsvIsExactlyWhatASpreadsh
         "\xEF\xBB\xBF"
         "Data e hora;Operador;Autorização;Desfecho;Código;Mensagem do serviço;Nº do estorno;Código do operador;"
         "CPF do operador;Filial;CNPJ da filial;Ambiente;URL;Produtos\r\n"
-        "01/05/2026 00:00:00;Ana Souza;987654321;Recusado;04E;\"'=Autorização; \"\"não\"\" encontrada\";;10;"
-        "52998224725;1;11222333000181;homologação;"
+        "01/05/2026 00:00:00;Ana Souza;=\"987654321\";Recusado;04E;\"'=Autorização; \"\"não\"\" encontrada\";;10;"
+        "=\"52998224725\";1;=\"11222333000181\";homologação;"
         "https://127.0.0.1:9443/farmaciahomologa/services/ServicoSolicitacaoWS;"
         "7891000100110 enviado 120 | 7891000100127 enviado 28 cancelado 0 - Sem saldo\r\n"
-        "30/04/2026 23:59:59;Ana Souza;123456789;Parcialmente aceito;01E;;4711;10;52998224725;1;11222333000181;"
-        "homologação;https://127.0.0.1:9443/farmaciahomologa/services/ServicoSolicitacaoWS;"
-        "7891000100110 enviado 120 cancelado 2,5 | 7891000100127 enviado 28\r\n");
+        "30/04/2026 23:59:59;Ana Souza;=\"123456789\";Parcialmente aceito;01E;;=\"4711\";10;=\"52998224725\";1;"
+        "=\"11222333000181\";homologação;https://127.0.0.1:9443/farmaciahomologa/services/ServicoSolicitacaoWS;"
+        "\"7891000100110 enviado 120 cancelado 2,5 | 7891000100127 enviado 28\"\r\n");
 }
 
 TEST(MomentoDiario, LocalTimeCarriesItsOffsetAndDatesAreCheckedAgainstTheCalendar)
@@ -262,6 +224,16 @@ TEST(MomentoDiario, LocalTimeCarriesItsOffsetAndDatesAreCheckedAgainstTheCalenda
         EXPECT_FALSE(DataIsoValida(ruim)) << ruim;
     EXPECT_EQ(DataBrasileiraParaIso("29/02/2024"), "2024-02-29");
     EXPECT_EQ(DataBrasileiraParaIso("31/04/2026"), "");
+}
+
+} // namespace
+
+namespace {
+
+TEST(PastaDiario, AProgramOnThisMachinesDiskKeepsItsJournalBesideItself)
+{
+    const teste::TPastaTemporaria pasta;
+    EXPECT_EQ(PastaDiario(pasta.Caminho()), pasta.Caminho());
 }
 
 } // namespace

@@ -8,11 +8,18 @@
 #include "support/PastaTemporaria.h"
 #include "support/ServidorHttpsTeste.h"
 
+#include <atomic>
 #include <ctime>
 #include <filesystem>
+#include <future>
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
+#include <pthread.h>
 #include <set>
+#include <sys/mman.h>
+#include <sys/wait.h>
+#include <thread>
+#include <unistd.h>
 
 using teste::TRespostaTeste;
 using teste::TServidorHttpsTeste;
@@ -109,7 +116,8 @@ TEST(MensagemLog, PasswordsAreHiddenAndEverythingElseIsKept)
         EXPECT_EQ(TWebServiceEvents::OcultarSenhas(c.Xml), c.Registrado) << c.Xml;
 }
 
-std::time_t AgoraFixo = 0;
+// Atomic: the test server's threads move it while a call is under way.
+std::atomic<std::time_t> AgoraFixo = 0;
 
 // The message log reads this fixed clock for the life of the object: 8 December 2026, 08:05:37 at first.
 class TRelogioFixo
@@ -118,7 +126,7 @@ public:
     TRelogioFixo()
     {
         AgoraFixo = Instante(2026, 12, 8, 8, 5, 37);
-        TWebServiceEvents::Relogio = [] { return AgoraFixo; };
+        TWebServiceEvents::Relogio = [] { return AgoraFixo.load(); };
     }
     ~TRelogioFixo() { TWebServiceEvents::Relogio = FSistema; }
     TRelogioFixo(const TRelogioFixo&) = delete;
@@ -196,6 +204,62 @@ TEST_F(MensagemLogEnvio, EachCallLeavesItsOwnPairAndNoneIsOverwrittenWithinAMinu
     EXPECT_EQ(Servidor.UltimaRequisicao().Corpo, segunda);
 }
 
+// The stamp is the call's, taken once: a reply that comes back in the next minute keeps its request's name.
+TEST_F(MensagemLogEnvio, AReplyInTheNextMinuteKeepsItsRequestsName)
+{
+    AgoraFixo = Instante(2026, 12, 8, 16, 4, 59);
+    Servidor.DefinirResponder([](const teste::TRequisicaoRecebida&) {
+        AgoraFixo += 1;
+        return TRespostaTeste::Xml("<r>virada</r>");
+    });
+    Transporte.Enviar("executarEstorno", "\"\"", "<e>virada</e>");
+    Servidor.DefinirResponder([](const teste::TRequisicaoRecebida&) { return TRespostaTeste::Xml("<r>seguinte</r>"); });
+    Transporte.Enviar("executarEstorno", "\"\"", "<e>seguinte</e>");
+    EXPECT_EQ(Arquivos(),
+        (std::set<std::string> {"farma_pop_env_08122026_160404.xml", "farma_pop_resp_08122026_160404.xml",
+            "farma_pop_env_08122026_160505.xml", "farma_pop_resp_08122026_160505.xml"}));
+    EXPECT_EQ(Pasta.Ler("farma_pop_resp_08122026_160404.xml"), "<r>virada</r>\r\n");
+    EXPECT_EQ(Pasta.Ler("farma_pop_resp_08122026_160505.xml"), "<r>seguinte</r>\r\n");
+}
+
+// Two calls under way at once (two copies of the program in one folder, here two threads): A's request, then
+// B's, then A's reply, then B's. Each reply goes with its own call's request, not with the newest request left
+// without one.
+TEST_F(MensagemLogEnvio, TwoCallsAtOnceEachKeepTheirOwnPair)
+{
+    std::promise<void> chegouA, chegouB, terminouA;
+    std::shared_future<void> aChegou = chegouA.get_future(), bChegou = chegouB.get_future(),
+                             aTerminou = terminouA.get_future();
+    const auto esperar = [](const std::shared_future<void>& f) { return f.wait_for(std::chrono::seconds(10)); };
+    Servidor.DefinirResponder([&](const teste::TRequisicaoRecebida& r) {
+        if (r.Corpo == "<e>A</e>") {
+            chegouA.set_value();
+            esperar(bChegou);
+        } else {
+            chegouB.set_value();
+            esperar(aTerminou);
+        }
+        return TRespostaTeste::Xml("<r>" + r.Corpo.substr(3, 1) + "</r>");
+    });
+    TTransporteHttps outro;
+    outro.URL = Transporte.URL;
+    outro.AntesEnviar = TWebServiceEvents::SalvarEnvio;
+    outro.AposReceber = TWebServiceEvents::SalvarResposta;
+    std::thread a([&] { EXPECT_NO_THROW(Transporte.Enviar("executarEstorno", "\"\"", "<e>A</e>")); });
+    EXPECT_EQ(esperar(aChegou), std::future_status::ready);
+    std::thread b([&] { EXPECT_NO_THROW(outro.Enviar("executarEstorno", "\"\"", "<e>B</e>")); });
+    a.join();
+    terminouA.set_value();
+    b.join();
+
+    const std::string env = "farma_pop_env_" + Carimbo, resp = "farma_pop_resp_" + Carimbo;
+    EXPECT_EQ(Arquivos(), (std::set<std::string> {env + ".xml", resp + ".xml", env + "_2.xml", resp + "_2.xml"}));
+    EXPECT_EQ(Pasta.Ler(env + ".xml"), "<e>A</e>\r\n");
+    EXPECT_EQ(Pasta.Ler(resp + ".xml"), "<r>A</r>\r\n");
+    EXPECT_EQ(Pasta.Ler(env + "_2.xml"), "<e>B</e>\r\n");
+    EXPECT_EQ(Pasta.Ler(resp + "_2.xml"), "<r>B</r>\r\n");
+}
+
 TEST_F(MensagemLogEnvio, ACallWithoutReplyWritesNoReplyFileAndTheNextPairStaysTogether)
 {
     Servidor.ResponderProxima(TRespostaTeste::Derrubar());
@@ -217,45 +281,138 @@ std::string Aviso(const std::string& caminho, const std::string& motivo)
 }
 
 // Tests run as root, whom a folder's permissions do not stop; what stops the operator is made here with a folder
-// whose parent is a regular file (the folder cannot exist) and, in a folder that exists, a name that links into a
-// folder that does not: a name the log takes as free (a name in use is never overwritten, the next one is taken),
-// whose file still cannot be written.
-void LigarAoNada(const std::string& caminho)
+// whose parent is a regular file: the folder cannot exist.
+std::string PastaImpossivel(const teste::TPastaTemporaria& pasta)
 {
-    std::filesystem::create_symlink(caminho + ".pasta-inexistente/arquivo", caminho);
+    if (!pasta.Existe("arquivo"))
+        pasta.Escrever("arquivo", "");
+    return pasta.Caminho() + "arquivo/";
 }
 
 // A file of the log that cannot be written never hides the reply: the call goes on, and its notices say which
 // file and why, in the operator's words.
 TEST_F(MensagemLogEnvio, AFileThatCannotBeWrittenBecomesANoticeAndTheCallGoesOn)
 {
-    const std::string env = "farma_pop_env_" + Carimbo + ".xml";
-    const std::string resp = "farma_pop_resp_" + Carimbo + ".xml";
-    const std::string pasta = Pasta.Caminho();
-    Pasta.Escrever("arquivo", "");
-    const std::string semPasta = pasta + "arquivo/";
-    LigarAoNada(pasta + env);
-    LigarAoNada(pasta + resp);
-    struct Caso
-    {
-        const char* Nome;
-        std::string Pasta;
-        std::vector<std::string> Avisos;
+    const std::string semPasta = PastaImpossivel(Pasta);
+    DefinirPastaExecutavel(semPasta);
+    Servidor.ResponderProxima(TRespostaTeste::Xml("<r>ok</r>"));
+    EXPECT_EQ(Transporte.Enviar("executarEstorno", "\"\"", "<e/>"), "<r>ok</r>");
+    EXPECT_EQ(Transporte.Avisos(),
+        (std::vector<std::string> {Aviso(semPasta + "farma_pop_env_" + Carimbo + ".xml", "a pasta não existe"),
+            Aviso(semPasta + "farma_pop_resp_" + Carimbo + ".xml", "a pasta não existe")}));
+    EXPECT_EQ(Servidor.QuantidadeRequisicoes(), 1u);
+}
+
+// A reply whose request could not be written still gets a name no other call holds: not the number of another
+// call's request left without a reply (here one from before), and the next call's pair steps over it.
+TEST_F(MensagemLogEnvio, AReplyWhoseRequestHasNoFileTakesANameOfItsOwn)
+{
+    const std::string env = "farma_pop_env_" + Carimbo, resp = "farma_pop_resp_" + Carimbo;
+    Pasta.Escrever(env + ".xml", "<e>sem resposta</e>\r\n");
+    const std::string semPasta = PastaImpossivel(Pasta);
+    // The folder is out of reach while the request is written, and back for the reply.
+    Transporte.AntesEnviar = [&](const std::string& operacao, std::string& requisicao) {
+        DefinirPastaExecutavel(semPasta);
+        try {
+            TWebServiceEvents::SalvarEnvio(operacao, requisicao);
+        } catch (...) {
+            DefinirPastaExecutavel(Pasta.Caminho());
+            throw;
+        }
+        DefinirPastaExecutavel(Pasta.Caminho());
     };
-    const Caso casos[] = {
-        {"a folder that cannot exist", semPasta,
-            {Aviso(semPasta + env, "a pasta não existe"), Aviso(semPasta + resp, "a pasta não existe")}},
-        {"names that lead into a folder that does not exist", pasta,
-            {Aviso(pasta + env, "a pasta não existe"), Aviso(pasta + resp, "a pasta não existe")}},
-    };
-    for (const Caso& c : casos) {
-        SCOPED_TRACE(c.Nome);
-        DefinirPastaExecutavel(c.Pasta);
-        Servidor.ResponderProxima(TRespostaTeste::Xml("<r>ok</r>"));
-        EXPECT_EQ(Transporte.Enviar("executarEstorno", "\"\"", "<e/>"), "<r>ok</r>");
-        EXPECT_EQ(Transporte.Avisos(), c.Avisos);
+    Servidor.ResponderProxima(TRespostaTeste::Xml("<r>sem envio</r>"));
+    Transporte.Enviar("executarEstorno", "\"\"", "<e>sem envio</e>");
+    EXPECT_EQ(Transporte.Avisos(), (std::vector<std::string> {Aviso(semPasta + env + ".xml", "a pasta não existe")}));
+
+    Transporte.AntesEnviar = TWebServiceEvents::SalvarEnvio;
+    Servidor.ResponderProxima(TRespostaTeste::Xml("<r>completa</r>"));
+    Transporte.Enviar("executarEstorno", "\"\"", "<e>completa</e>");
+    EXPECT_EQ(Arquivos(),
+        (std::set<std::string> {"arquivo", env + ".xml", resp + "_2.xml", env + "_3.xml", resp + "_3.xml"}));
+    EXPECT_EQ(Pasta.Ler(env + ".xml"), "<e>sem resposta</e>\r\n");
+    EXPECT_EQ(Pasta.Ler(resp + "_2.xml"), "<r>sem envio</r>\r\n");
+    EXPECT_EQ(Pasta.Ler(env + "_3.xml"), "<e>completa</e>\r\n");
+    EXPECT_EQ(Pasta.Ler(resp + "_3.xml"), "<r>completa</r>\r\n");
+}
+
+// A name held by anything, a link included, is in use: the log never writes through it, even where it leads
+// to a file that does not exist yet.
+TEST_F(MensagemLogEnvio, ANameHeldByALinkIsNeverWrittenThrough)
+{
+    const std::string env = "farma_pop_env_" + Carimbo, resp = "farma_pop_resp_" + Carimbo;
+    std::filesystem::create_symlink(Pasta.Caminho() + "alvo-env", Pasta.Caminho() + env + ".xml");
+    std::filesystem::create_symlink(Pasta.Caminho() + "alvo-resp", Pasta.Caminho() + resp + ".xml");
+    Servidor.ResponderProxima(TRespostaTeste::Xml("<r/>"));
+    Transporte.Enviar("executarEstorno", "\"\"", "<e/>");
+    EXPECT_TRUE(Transporte.Avisos().empty());
+    EXPECT_EQ(Arquivos(), (std::set<std::string> {env + ".xml", resp + ".xml", env + "_2.xml", resp + "_2.xml"}));
+    EXPECT_EQ(Pasta.Ler(env + "_2.xml"), "<e/>\r\n");
+    EXPECT_EQ(Pasta.Ler(resp + "_2.xml"), "<r/>\r\n");
+}
+
+// Writers released together, in processes of their own, as copies of the program sharing the folder: every
+// request and every reply gets a file of its own, none overwritten, and each reply sits beside its request.
+TEST(MensagemLogConcorrencia, WritersReleasedTogetherNeverShareAFileAndKeepTheirPairs)
+{
+    constexpr int Escritores = 8, Rodadas = 50;
+    teste::TPastaTemporaria pasta;
+    DefinirPastaExecutavel(pasta.Caminho());
+    const TRelogioFixo relogio;
+    // A barrier in memory the processes share, that lets them all go at once for every round.
+    void* memoria = mmap(nullptr, sizeof(pthread_barrier_t), PROT_READ | PROT_WRITE, MAP_SHARED | MAP_ANONYMOUS, -1, 0);
+    ASSERT_NE(memoria, MAP_FAILED);
+    auto* barreira = static_cast<pthread_barrier_t*>(memoria);
+    pthread_barrierattr_t atributos;
+    pthread_barrierattr_init(&atributos);
+    pthread_barrierattr_setpshared(&atributos, PTHREAD_PROCESS_SHARED);
+    ASSERT_EQ(pthread_barrier_init(barreira, &atributos, Escritores), 0);
+    std::vector<pid_t> processos;
+    for (int e = 0; e < Escritores; ++e) {
+        const pid_t pid = fork();
+        ASSERT_GE(pid, 0);
+        if (pid == 0) {
+            int saida = 0;
+            try {
+                for (int r = 0; r < Rodadas; ++r) {
+                    const std::string marca = std::to_string(e) + "." + std::to_string(r);
+                    TWebServiceEvents::TChamada chamada;
+                    pthread_barrier_wait(barreira);
+                    TWebServiceEvents::GravarEnvio(chamada, "<e>" + marca + "</e>");
+                    TWebServiceEvents::GravarResposta(chamada, "<r>" + marca + "</r>");
+                }
+            } catch (...) {
+                saida = 1;
+            }
+            _exit(saida);
+        }
+        processos.push_back(pid);
     }
-    EXPECT_EQ(Servidor.QuantidadeRequisicoes(), 2u);
+    for (const pid_t pid : processos) {
+        int situacao = 0;
+        ASSERT_EQ(waitpid(pid, &situacao, 0), pid);
+        EXPECT_TRUE(WIFEXITED(situacao) && WEXITSTATUS(situacao) == 0);
+    }
+    pthread_barrier_destroy(barreira);
+    munmap(memoria, sizeof(pthread_barrier_t));
+    DefinirPastaExecutavel("");
+
+    std::set<std::string> marcas;
+    std::size_t arquivos = 0;
+    for ([[maybe_unused]] const auto& e : std::filesystem::directory_iterator(pasta.Caminho()))
+        ++arquivos;
+    EXPECT_EQ(arquivos, 2u * Escritores * Rodadas);
+    for (int n = 1; n <= Escritores * Rodadas; ++n) {
+        const std::string sufixo = Carimbo + (n > 1 ? "_" + std::to_string(n) : "") + ".xml";
+        ASSERT_TRUE(pasta.Existe("farma_pop_env_" + sufixo)) << sufixo;
+        ASSERT_TRUE(pasta.Existe("farma_pop_resp_" + sufixo)) << sufixo;
+        const std::string envio = pasta.Ler("farma_pop_env_" + sufixo);
+        const std::string marca = envio.substr(3, envio.find('<', 3) - 3);
+        EXPECT_EQ(envio, "<e>" + marca + "</e>\r\n");
+        EXPECT_EQ(pasta.Ler("farma_pop_resp_" + sufixo), "<r>" + marca + "</r>\r\n") << sufixo;
+        marcas.insert(marca);
+    }
+    EXPECT_EQ(marcas.size(), std::size_t(Escritores * Rodadas));
 }
 
 // The whole road: the ini switch, read when the proxy is made, decides whether a send leaves its two files.
@@ -362,19 +519,21 @@ TEST_F(MensagemLogServico, TheRequestFileHoldsTheSentRequestInWindows1252Without
 TEST_F(MensagemLogServico, ThePortReportsTheFilesItCouldNotWriteBesideTheDecodedReply)
 {
     EscreverSistemaIni("[FilialMatriz]\r\nusa_fislogica=1\r\nCodLogica=1\r\n[log]\r\nfarmpop=1\r\n");
-    const std::string env = Pasta->Caminho() + "farma_pop_env_" + Carimbo + ".xml";
-    const std::string resp = Pasta->Caminho() + "farma_pop_resp_" + Carimbo + ".xml";
-    LigarAoNada(env);
-    LigarAoNada(resp);
+    const std::string env = "farma_pop_env_" + Carimbo + ".xml";
+    const std::string resp = "farma_pop_resp_" + Carimbo + ".xml";
     const auto porta = ObterServicoSolicitacao();
+    const auto credenciais = MontarUsuarioFarmacia(1);
+    // The settings were read; the folder goes out of reach for the send.
+    const std::string semPasta = PastaImpossivel(*Pasta);
+    DefinirPastaExecutavel(semPasta);
     EstornoDTO estorno;
-    const auto retorno = porta->executarEstorno(estorno, *MontarUsuarioFarmacia(1));
+    const auto retorno = porta->executarEstorno(estorno, *credenciais);
+    DefinirPastaExecutavel(Pasta->Caminho());
     ASSERT_TRUE(retorno);
     EXPECT_EQ(porta->Avisos(),
-        (std::vector<std::string> {Aviso(env, "a pasta não existe"), Aviso(resp, "a pasta não existe")}));
+        (std::vector<std::string> {
+            Aviso(semPasta + env, "a pasta não existe"), Aviso(semPasta + resp, "a pasta não existe")}));
     EXPECT_EQ(Servidor.QuantidadeRequisicoes(), 1u);
-    std::filesystem::remove(env);
-    std::filesystem::remove(resp);
 }
 
 TEST_F(MensagemLogServico, AFaultIsLoggedLikeAnyReplyAndEndsTheCallWithItsFaultString)

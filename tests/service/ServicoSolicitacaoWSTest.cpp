@@ -135,6 +135,34 @@ TEST(ServicoSolicitacaoWS, FailuresReachTheCallerAsTheyCame)
     EXPECT_THROW(CriarPortaServicoSolicitacao(nullptr), EInvalidOperation);
 }
 
+// Whether the last request went out is the transport's word, passed on as it is, a failed operation included.
+TEST(ServicoSolicitacaoWS, TellsWhetherTheLastRequestWentOutAsItsTransportDoes)
+{
+    class TTransporteInterrompido : public ITransporteSoap
+    {
+    public:
+        explicit TTransporteInterrompido(const bool& enviada)
+            : FEnviada(enviada)
+        {
+        }
+        std::string Enviar(const std::string&, const std::string&, const std::string&) override
+        {
+            throw Exception("A conexão com o servidor foi interrompida");
+        }
+        bool RequisicaoEnviada() const override { return FEnviada; }
+
+    private:
+        const bool& FEnviada;
+    };
+    bool enviada = false;
+    const auto porta = CriarPortaServicoSolicitacao(std::make_unique<TTransporteInterrompido>(enviada));
+    for (const bool valor : {true, false}) {
+        enviada = valor;
+        EXPECT_THROW(porta->executarEstorno(EstornoDTO(), UsuarioFarmaciaDTONovo()), Exception);
+        EXPECT_EQ(porta->RequisicaoEnviada(), valor);
+    }
+}
+
 namespace {
 
 // Gives every field of `o` (and of the objects its arrays hold) a value of its own.

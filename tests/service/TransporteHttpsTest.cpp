@@ -98,6 +98,9 @@ TEST_F(TransporteHttps, TheServerAnswersFromItsQueueThenItsResponderThenItsDefau
     EXPECT_EQ(Transporte.Enviar("op", "\"\"", "<c/>"), "eco <c/>");
 }
 
+// Whether the request went out (RequisicaoEnviada) follows: a reply says it did; an error status says the
+// request was turned down unprocessed, except a gateway's 502, 503 or 504, given after it forwarded the request,
+// which adds that the service may have carried it out.
 TEST_F(TransporteHttps, HttpStatusAndContentTypeDecideBetweenReplyAndFailure)
 {
     struct Caso
@@ -106,6 +109,7 @@ TEST_F(TransporteHttps, HttpStatusAndContentTypeDecideBetweenReplyAndFailure)
         std::string Razao;
         std::string ContentType;
         std::optional<std::string> Falha; // with {url} for the service address
+        bool Enviada = true;
     };
     const Caso casos[] = {
         {200, "OK", "text/xml; charset=utf-8", std::nullopt},
@@ -113,11 +117,15 @@ TEST_F(TransporteHttps, HttpStatusAndContentTypeDecideBetweenReplyAndFailure)
         {200, "OK", "", std::nullopt},
         {500, "Internal Server Error", "text/xml", std::nullopt}, // a fault is a reply
         {202, "Accepted", "text/xml", std::nullopt},
-        {404, "Not Found", "text/html", "Not Found (404) - '{url}'"},
-        {302, "Found", "text/xml", "Found (302) - '{url}'"},
-        {300, "Multiple Choices", "text/xml", "Multiple Choices (300) - '{url}'"},
-        {503, "Servi\xc3\xa7o indispon\xc3\xadvel", "text/xml", "Serviço indisponível (503) - '{url}'"},
-        {401, "", "text/xml", " (401) - '{url}'"},
+        {404, "Not Found", "text/html", "Not Found (404) - '{url}'", false},
+        {302, "Found", "text/xml", "Found (302) - '{url}'", false},
+        {300, "Multiple Choices", "text/xml", "Multiple Choices (300) - '{url}'", false},
+        {502, "Bad Gateway", "text/html", "Bad Gateway (502) - '{url}'" + TalvezProcessado},
+        {503, "Servi\xc3\xa7o indispon\xc3\xadvel", "text/xml",
+            "Serviço indisponível (503) - '{url}'" + TalvezProcessado},
+        {504, "Gateway Time-out", "text/html", "Gateway Time-out (504) - '{url}'" + TalvezProcessado},
+        {501, "Not Implemented", "text/html", "Not Implemented (501) - '{url}'", false},
+        {401, "", "text/xml", " (401) - '{url}'", false},
         {200, "OK", "text/html; charset=iso-8859-1",
             "Received content of invalid Content-Type setting: text/html; charset=iso-8859-1 - SOAP expects "
             "\"text/xml\""},
@@ -130,6 +138,7 @@ TEST_F(TransporteHttps, HttpStatusAndContentTypeDecideBetweenReplyAndFailure)
         r.ContentType = c.ContentType;
         Servidor.ResponderProxima(r);
         const auto falha = FalhaDe();
+        EXPECT_EQ(Transporte.RequisicaoEnviada(), c.Enviada);
         if (!c.Falha) {
             EXPECT_EQ(falha, std::nullopt);
             continue;
@@ -195,7 +204,7 @@ private:
 
 // What the operator reads when no reply came: a Portuguese text for the failures met at the counter,
 // libcurl's own text for anything else, always followed by the address and the action; when the whole request
-// had gone out, by the warning that the service may have carried it out.
+// had gone out, by the warning that the service may have carried it out, and RequisicaoEnviada says so.
 TEST_F(TransporteHttps, TransportFailuresReadInPortugueseWithTheUrlAndTheSoapAction)
 {
     int portaFechada = 0;
@@ -216,6 +225,7 @@ TEST_F(TransporteHttps, TransportFailuresReadInPortugueseWithTheUrlAndTheSoapAct
         std::function<void()> Preparar;
         std::string Texto;
         bool Enviada = false; // the whole request went out before the failure
+        std::string Corpo = Envelope;
     };
     const Caso casos[] = {
         {"closed port", local + std::to_string(portaFechada) + Caminho, "", nullptr,
@@ -240,6 +250,10 @@ TEST_F(TransporteHttps, TransportFailuresReadInPortugueseWithTheUrlAndTheSoapAct
                 Servidor.ResponderProxima(cortada);
             },
             "A conexão com o servidor foi interrompida", true},
+        // More than the connection's buffers hold, so that the server's closing stops the sending.
+        {"connection dropped before the request was all sent", Servidor.Url(Caminho), "",
+            [&] { Servidor.ResponderProxima(TRespostaTeste::DerrubarSemLerCorpo()); },
+            "A conexão com o servidor foi interrompida", false, Envelope + std::string(64 * 1024 * 1024, 'x')},
         {"plain HTTP behind an https address", local + std::to_string(semTls.Porta()) + Caminho, "", nullptr,
             "Falha ao estabelecer a conexão segura (TLS) com o servidor"},
         {"proxy not found", "https://servico.invalid:9443" + Caminho, "http://proxy.invalid:3128", nullptr,
@@ -260,13 +274,14 @@ TEST_F(TransporteHttps, TransportFailuresReadInPortugueseWithTheUrlAndTheSoapAct
         if (c.Preparar)
             c.Preparar();
         try {
-            Transporte.Enviar("executarEstorno", "", Envelope);
+            Transporte.Enviar("executarEstorno", "", c.Corpo);
             ADD_FAILURE() << "no failure";
         } catch (const ESOAPHTTPException& e) {
             EXPECT_EQ(std::string(e.what()),
                 c.Texto + " - URL:" + c.Url + " - SOAPAction:\"\"" + (c.Enviada ? TalvezProcessado : ""));
             EXPECT_EQ(e.StatusCode(), 0);
         }
+        EXPECT_EQ(Transporte.RequisicaoEnviada(), c.Enviada);
     }
     EXPECT_EQ(Servidor.QuantidadeRequisicoes(), 3u);
 }
@@ -434,10 +449,31 @@ TEST_F(TransporteHttps, HooksSeeTheRequestBeforeAndTheReplyAfterTheCall)
     Transporte.AntesEnviar = [](const std::string&, std::string&) { throw Exception("abandonar"); };
     EXPECT_THROW(Transporte.Enviar("executarEstorno", "\"\"", Envelope), Exception);
     EXPECT_EQ(Servidor.QuantidadeRequisicoes(), 3u);
+    EXPECT_FALSE(Transporte.RequisicaoEnviada());
     Transporte.AntesEnviar = nullptr;
     Transporte.AposReceber = [](const std::string&, const std::string&) { throw Exception("descartar"); };
     EXPECT_THROW(Transporte.Enviar("executarEstorno", "\"\"", Envelope), Exception);
     EXPECT_EQ(Servidor.QuantidadeRequisicoes(), 4u);
+    EXPECT_TRUE(Transporte.RequisicaoEnviada()); // the reply came: the service had the request
+}
+
+// What one call's hooks share is the call's alone: the next call starts with nothing, and outside a call there
+// is nothing to share.
+TEST_F(TransporteHttps, TheHooksOfACallShareItsDataAndTheNextCallStartsEmpty)
+{
+    std::vector<std::string> vistos;
+    Transporte.AntesEnviar = [&](const std::string&, std::string& requisicao) {
+        std::any* dados = TTransporteHttps::DadosChamada();
+        vistos.push_back(dados->has_value() ? "cheio" : "vazio");
+        *dados = requisicao;
+    };
+    Transporte.AposReceber = [&](const std::string&, const std::string&) {
+        vistos.push_back(std::any_cast<std::string>(*TTransporteHttps::DadosChamada()));
+    };
+    Transporte.Enviar("executarEstorno", "\"\"", "<a/>");
+    Transporte.Enviar("executarEstorno", "\"\"", "<b/>");
+    EXPECT_EQ(vistos, (std::vector<std::string> {"vazio", "<a/>", "vazio", "<b/>"}));
+    EXPECT_EQ(TTransporteHttps::DadosChamada(), nullptr);
 }
 
 // An old server (TLS 1.0 alone, ECDHE or DHE suites signed with MD5+SHA1) is reached while certificates go

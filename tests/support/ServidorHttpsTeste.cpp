@@ -229,6 +229,13 @@ TRespostaTeste TRespostaTeste::Derrubar()
     return r;
 }
 
+TRespostaTeste TRespostaTeste::DerrubarSemLerCorpo()
+{
+    TRespostaTeste r;
+    r.DerrubarAntesDoCorpo = true;
+    return r;
+}
+
 TServidorHttpsTeste::TServidorHttpsTeste(TOpcoesServidorHttps opcoes)
     : TServidorHttpsTeste(0, std::move(opcoes))
 {
@@ -428,6 +435,16 @@ TRespostaTeste TServidorHttpsTeste::ProximaResposta(const TRequisicaoRecebida& r
     return responder(requisicao);
 }
 
+// Takes the next queued answer when it is one that does not wait for the body.
+bool TServidorHttpsTeste::DerrubarAntesDoCorpo()
+{
+    std::lock_guard trava(FMutex);
+    if (FFila.empty() || !FFila.front().DerrubarAntesDoCorpo)
+        return false;
+    FFila.pop_front();
+    return true;
+}
+
 void TServidorHttpsTeste::Aceitar()
 {
     for (;;) {
@@ -520,6 +537,11 @@ void TServidorHttpsTeste::Atender(int socket)
             requisicao.Cabecalhos.emplace_back(linha.substr(0, doisPontos), Aparar(linha.substr(doisPontos + 1)));
     }
 
+    if (DerrubarAntesDoCorpo()) {
+        fecharLimpo = false;
+        terminar();
+        return;
+    }
     if (Minusculas(requisicao.Cabecalho("Expect")) == "100-continue"
         && !EscreverTudo(ssl.get(), "HTTP/1.1 100 Continue\r\n\r\n")) {
         terminar();

@@ -41,9 +41,13 @@ struct TRespostaTeste
     std::chrono::milliseconds Atraso {0}; // waited after the request was read, before answering
     bool DerrubarConexao = false; // close the connection without any answer
     bool CortarResposta = false; // close it after the headers and half the body
+    // Close the connection as soon as the headers are read, the body unread and the request unrecorded: a
+    // request the server never had in full. Only from the queue, when it is next there.
+    bool DerrubarAntesDoCorpo = false;
 
     static TRespostaTeste Xml(std::string corpo, int status = 200, std::string razao = "OK");
     static TRespostaTeste Derrubar();
+    static TRespostaTeste DerrubarSemLerCorpo();
 };
 
 // Certificate the server presents, and its TLS.
@@ -101,6 +105,7 @@ private:
     void Aceitar();
     void Atender(int socket);
     TRespostaTeste ProximaResposta(const TRequisicaoRecebida& requisicao);
+    bool DerrubarAntesDoCorpo();
 
     std::unique_ptr<TEstado> FEstado;
     int FPorta = 0;

@@ -4,7 +4,9 @@
 
 #include "BuildSettings.h"
 #include "cancel/UProgresso.h"
+#include "data/PastaExecutavel.h"
 #include "diario/TDiarioCancelamentos.h"
+#include "service/FalhaTransporte.h"
 #include "service/TWebServiceEvents.h"
 #include "support/Captura.h"
 #include "support/Fixtures.h"
@@ -245,8 +247,11 @@ TEST_F(EnvioCancelamento, EachOutcomeIsShownAfterTheSendAndAgainWithoutWaitingAs
             "CONSTA "
             "NA AUTORIZAÇÃO",
             true, 3},
-        {"HTTP error", responder(TRespostaTeste::Xml("", 503, "Service Unavailable")), true, falha, "",
-            "Service Unavailable (503) - '" + url + "'", true, 0},
+        {"HTTP error", responder(TRespostaTeste::Xml("", 404, "Not Found")), true, falha, "",
+            "Not Found (404) - '" + url + "'", true, 0},
+        // A gateway that forwarded the request and gave up waiting: the service may have carried it out.
+        {"gateway error", responder(TRespostaTeste::Xml("", 503, "Service Unavailable")), true, falha, "",
+            "Service Unavailable (503) - '" + url + "'\r\n\r\n" + AvisoRequisicaoEnviada(), true, 0},
         {"refusal without remarks",
             responder(TRespostaTeste::Xml(RespostaEstorno("03E", "AUTORIZAÇÃO JÁ ESTORNADA", {{Metformina, "0", ""}}))),
             true, recusa, "", "03E - AUTORIZAÇÃO JÁ ESTORNADA", true, 3},
@@ -410,7 +415,7 @@ TEST_F(EnvioCancelamento, KeysTypedAheadOfTheSendChangeNothingThatIsSent)
         EXPECT_EQ(Tela(), antes);
         // The only question is the journal's, before sending the same authorisation again.
         for (const TCaixaMostrada& caixa : Caixas())
-            EXPECT_TRUE(caixa.Texto.starts_with("Esta autorização já teve cancelamento")) << caixa.Texto;
+            EXPECT_TRUE(caixa.Texto.starts_with("Esta autorização já tem cancelamento")) << caixa.Texto;
         TCaixaMensagem::Limpar();
         Edit("EditBarras")->clear();
     }
@@ -482,26 +487,34 @@ TEST_F(EnvioCancelamento, WithTheLogSwitchedOnTheCallWritesTheRequestAndTheReply
     EXPECT_THAT(arquivos["farma_pop_resp_"], StartsWith(resposta));
 }
 
-// Files of the log that cannot be written (here names that lead into a folder that does not exist, which stops
-// even root) never turn an answered call into a failure: the reply is shown, and then why the log is missing.
+// A file of the log that cannot be written (here the reply's: once the request has arrived, the program's folder
+// becomes one under a plain file, which stops even root) never turns an answered call into a failure: the reply is
+// shown, and then why the log is missing.
 TEST_F(EnvioCancelamento, AMessageLogThatCannotBeWrittenIsToldAfterTheReply)
 {
     EscreverSistemaIni("[FilialMatriz]\r\nusa_fislogica=1\r\nCodLogica=1\r\n[log]\r\nfarmpop=1\r\n");
     const auto relogio = TWebServiceEvents::Relogio;
     TWebServiceEvents::Relogio = [] { return std::time_t(1'800'000'000); };
-    const TAoSair restaurar([&] { TWebServiceEvents::Relogio = relogio; });
-    const std::string env = Pasta->Caminho() + "farma_pop_env_" + TWebServiceEvents::CarimboHorario() + ".xml";
-    const std::string resp = Pasta->Caminho() + "farma_pop_resp_" + TWebServiceEvents::CarimboHorario() + ".xml";
-    for (const std::string& arquivo : {env, resp})
-        std::filesystem::create_symlink(arquivo + ".pasta-inexistente/arquivo", arquivo);
+    const std::string pasta = PastaExecutavel();
+    const TAoSair restaurar([&] {
+        TWebServiceEvents::Relogio = relogio;
+        DefinirPastaExecutavel(pasta);
+    });
+    Pasta->Escrever("arquivo", "");
+    const std::string inacessivel = pasta + "arquivo/";
+    const std::string resp = inacessivel + "farma_pop_resp_" + TWebServiceEvents::CarimboHorario() + ".xml";
     MontarCancelamento();
-    Servidor->ResponderProxima(TRespostaTeste::Xml(RespostaEstorno("00E", "", {{Metformina, "120", ""}})));
+    const std::string resposta = RespostaEstorno("00E", "", {{Metformina, "120", ""}});
+    Servidor->DefinirResponder([&](const TRequisicaoRecebida&) {
+        DefinirPastaExecutavel(inacessivel);
+        return TRespostaTeste::Xml(resposta);
+    });
     const TDialogoVisto visto = Enviar();
     EXPECT_EQ(visto.Titulo, "Cancelamento processado com sucesso");
     EXPECT_EQ(visto.Mensagem,
         "Barras: " + std::string(Metformina) + " - Cancelado: 120\r\n\r\nNão foi possível gravar o log de mensagens \""
-            + env + "\": a pasta não existe.\r\nNão foi possível gravar o log de mensagens \"" + resp
-            + "\": a pasta não existe.");
+            + resp + "\": a pasta não existe.");
+    EXPECT_TRUE(Pasta->Existe("farma_pop_env_" + TWebServiceEvents::CarimboHorario() + ".xml"));
     EXPECT_EQ(Servidor->QuantidadeRequisicoes(), 1u);
 }
 
