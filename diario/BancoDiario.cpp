@@ -59,7 +59,7 @@ void ExecutarSql(sqlite3* banco, const char* sql)
 
 // ---------------------------------------------------------------- connection
 
-TConexaoDiario::TConexaoDiario(const std::string& caminho, bool criar, bool wal, bool dobrarAoFechar)
+TConexaoDiario::TConexaoDiario(const std::string& caminho, bool criar, bool wal)
 {
     // The path is UTF-8 on every platform.
     const int r
@@ -71,8 +71,6 @@ TConexaoDiario::TConexaoDiario(const std::string& caminho, bool criar, bool wal,
     }
     sqlite3_extended_result_codes(FBanco, 1);
     sqlite3_busy_timeout(FBanco, EsperaBloqueioSqliteMs);
-    if (!dobrarAoFechar)
-        sqlite3_db_config(FBanco, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
     try {
         ExecutarSql(FBanco, wal ? "PRAGMA journal_mode = WAL" : "PRAGMA journal_mode = DELETE");
         ExecutarSql(FBanco, "PRAGMA synchronous = FULL");

@@ -44,10 +44,10 @@ inline constexpr int EsperaBloqueioSqliteMs = 10000;
 class TConexaoDiario
 {
 public:
-    // Full syncs; WAL, or with `wal` false a rollback journal. Fails with ESqlite. The log of recent writes stays
-    // beside the file when it closes, unless `dobrarAoFechar`: then, if no other connection is open, it is folded
-    // into the file and removed, which costs two more syncs of the disk.
-    TConexaoDiario(const std::string& caminho, bool criar, bool wal, bool dobrarAoFechar = false);
+    // Full syncs; WAL, or with `wal` false a rollback journal. Fails with ESqlite. When the last connection to the
+    // file closes, the log of recent writes is folded into the file and removed (two more syncs of the disk): a
+    // journal at rest is one file, and the next connection need not rebuild the log's index by reading it whole.
+    TConexaoDiario(const std::string& caminho, bool criar, bool wal);
     ~TConexaoDiario();
     TConexaoDiario(const TConexaoDiario&) = delete;
     TConexaoDiario& operator=(const TConexaoDiario&) = delete;

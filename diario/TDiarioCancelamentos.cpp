@@ -143,12 +143,6 @@ TDiarioCancelamentos::~TDiarioCancelamentos()
         return;
     FTravaSessao.reset();
     RemoverArquivo(CaminhoSessao(FSessao));
-    // A program that wrote folds the log of recent writes into the file as it ends, when no other program has it
-    // open, so that a journal at rest is one file. Not done, it is done by the next one; nobody is left to tell.
-    try {
-        const TConexaoDiario dobrar(FCaminho, false, FWal, true);
-    } catch (const EDiarioError&) {
-    }
 }
 
 std::string TDiarioCancelamentos::CaminhoPadrao()
@@ -210,7 +204,7 @@ auto TDiarioCancelamentos::Operar(bool criar, bool escrita, F operacao) -> declt
             const TConexaoDiario conexao(FCaminho, criar || separado, FWal);
             PrepararEsquema(conexao.Banco());
             // The turn goes as soon as the work is committed: the next writer need not wait while this connection
-            // folds the log into the file on closing (which it skips while another connection is open).
+            // folds the log into the file on closing (which it leaves to the last while others are open).
             if constexpr (std::is_void_v<R>) {
                 operacao(conexao.Banco());
                 vez.reset();

@@ -40,8 +40,8 @@ public:
     // left alone.
     static constexpr int VersaoEsquema = 1;
     // How long a write waits for its turn behind other programs' writes before it gives up: many times the
-    // longest transaction measured on a loaded disk, and far below the service's own time limit.
-    static constexpr int EsperaVezMs = EsperaBloqueioSqliteMs;
+    // longest write measured on a loaded disk, and far below the service's own time limit. Tests shorten it.
+    static inline int EsperaVezMs = EsperaBloqueioSqliteMs;
 
     // --- writing; each fails with EDiarioError
     // The row of a call about to go out; its id.

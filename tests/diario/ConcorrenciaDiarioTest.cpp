@@ -4,6 +4,7 @@
 #include "support/DiscoSimulado.h"
 #include "support/EnvioDiarioTeste.h"
 #include "support/PastaTemporaria.h"
+#include "util/TAoSair.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -81,9 +82,14 @@ protected:
 TEST_F(ConcorrenciaDiario, WritersReleasedTogetherOnASlowDiskLoseNoRowAndFailNoWrite)
 {
     // Every sync of the file takes as long as on a disk busy with synchronous writes: a write holds the file for
-    // a while, and whoever waits behind it must still get its turn while the others write again and again.
-    const TDiscoSimulado disco(15);
-    constexpr int Envios = 30;
+    // a while, and whoever waits behind it must still get its turn while the others write again and again. Each
+    // writer writes for longer in all than the wait allowed for one turn, so that one passed over while the
+    // others take turn after turn gives up, and is counted.
+    const TDiscoSimulado disco(10);
+    const int espera = TDiarioCancelamentos::EsperaVezMs;
+    TDiarioCancelamentos::EsperaVezMs = 2000;
+    const TAoSair restaurar([espera] { TDiarioCancelamentos::EsperaVezMs = espera; });
+    constexpr int Envios = 10;
     for (const int escritores : {2, 4}) {
         SCOPED_TRACE(std::to_string(escritores) + " writers");
         std::filesystem::remove(Caminho());

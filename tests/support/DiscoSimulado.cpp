@@ -25,7 +25,6 @@ sqlite3_file* Real(sqlite3_file* f)
 
 int Sincronizar(sqlite3_file* f, int flags)
 {
-    fprintf(stderr, "sync %d\n", flags);
     std::this_thread::sleep_for(std::chrono::milliseconds(AtrasoMs));
     return Real(f)->pMethods->xSync(Real(f), flags);
 }
