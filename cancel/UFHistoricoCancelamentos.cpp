@@ -204,13 +204,13 @@ void TFHistoricoCancelamentos::CriarComponentes()
 
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(FOcorrencias);
-    layout->addWidget(FArquivo);
     layout->addLayout(filtros);
     layout->addWidget(rotuloGrade);
     layout->addWidget(FGrade, 1);
     layout->addWidget(rotuloProdutos);
     layout->addWidget(FProdutos);
     layout->addLayout(botoes);
+    layout->addWidget(FArquivo);
     setTabOrder(FDesde, FAte);
     setTabOrder(FAte, FAutorizacao);
     setTabOrder(FAutorizacao, filtrar);
