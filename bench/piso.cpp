@@ -8,9 +8,9 @@
 //                       for both), and the wall-clock ratio.
 //   Inicio/...          start-up of the program to its first painted window, connected and with its branch read,
 //                       and its resident memory then, against a bare Qt Widgets window with a line edit and a
-//                       button (bench_janela_nua); each
-//                       is a process of its own, timed from its start, on the display when there is one (under
-//                       Xvfb, say) and on the offscreen platform otherwise; the row's label names the platform.
+//                       button (bench_janela_nua); each is a process of its own, timed from its start, on the
+//                       display when there is one (under Xvfb, say) and on the offscreen platform otherwise; the
+//                       row's label names the platform.
 //                       The same window with one line of text is measured beside them (texto_*, razao_texto):
 //                       the share of the program's cost that any window showing text pays.
 //
