@@ -18,6 +18,7 @@
 #include <charconv>
 #include <climits>
 #include <ctime>
+#include <unordered_map>
 
 namespace {
 
@@ -71,6 +72,32 @@ std::optional<int> QuantidadeDigitada(const std::string& texto, int minimo)
 std::string DescricaoOuNaoLocalizado(const std::string& descricao)
 {
     return descricao.empty() ? ProdutoNaoLocalizado : descricao;
+}
+
+// A sale's products as its list shows them: one row per bar code, where the code first occurs, with the values of
+// its last row.
+std::vector<TProdutoAutorizacaoCancelaFP> ProdutosDaLista(const std::vector<TProdutoAutorizacaoCancelaFP>& produtos)
+{
+    std::vector<TProdutoAutorizacaoCancelaFP> lista;
+    std::unordered_map<std::string, std::size_t> posicao;
+    for (const TProdutoAutorizacaoCancelaFP& produto : produtos) {
+        const auto [p, novo] = posicao.try_emplace(produto.Barras, lista.size());
+        if (novo)
+            lista.push_back(produto);
+        else
+            lista[p->second] = produto;
+    }
+    return lista;
+}
+
+// The notice of the sale's products left out of the list because their quantity to cancel passes the field.
+std::string ProdutosDeixadosForaDaLista(const std::vector<std::string>& barras)
+{
+    std::string texto
+        = DevolverAlemDoLimite() + (barras.size() == 1 ? "\r\nProduto não listado: " : "\r\nProdutos não listados: ");
+    for (std::size_t i = 0; i < barras.size(); ++i)
+        texto += (i ? ", " : "") + barras[i];
+    return texto + ".";
 }
 
 } // namespace
@@ -267,37 +294,47 @@ bool TCancelamento::cdsAutorizacaoAUTORIZACAOSetText(TCampoTabela& campo, const 
 
 void TCancelamento::RecuperarProdutos()
 {
-    FVista.InicioEspera("   Recuperando produtos. Aguarde...");
-    const TAoSair fimEspera([this] { FVista.FimEspera(); });
-    TTabelaMemoria& t = *FProdutos;
-    const std::vector<TProdutoAutorizacaoCancelaFP> produtos = FConsultas.ConsultarProdutosAutorizacao(
-        FFilial.Id, FAutorizacao->FieldByName("AUTORIZACAO_BANCO_DADOS").AsString());
-    const TTabelaMemoria::TPermitirAlteracoes permitir(t);
-    // The grid follows the loading at the end, on the first row, not row by row.
-    t.DisableControls();
-    const TAoSair descongelar([&t] { t.EnableControls(); });
-    try {
-        if (!produtos.empty()) {
-            t.EmptyDataSet();
-            FProdutosACancelar = 0;
-        }
-        for (const TProdutoAutorizacaoCancelaFP& produto : produtos) {
-            if (t.Locate("BARRAS", produto.Barras))
-                t.Edit();
-            else
+    std::vector<std::string> deixados;
+    {
+        FVista.InicioEspera("   Recuperando produtos. Aguarde...");
+        const TAoSair fimEspera([this] { FVista.FimEspera(); });
+        TTabelaMemoria& t = *FProdutos;
+        const std::vector<TProdutoAutorizacaoCancelaFP> produtos = FConsultas.ConsultarProdutosAutorizacao(
+            FFilial.Id, FAutorizacao->FieldByName("AUTORIZACAO_BANCO_DADOS").AsString());
+        const std::vector<TProdutoAutorizacaoCancelaFP> lista = ProdutosDaLista(produtos);
+        const TTabelaMemoria::TPermitirAlteracoes permitir(t);
+        // The grid follows the loading at the end, on the first row, not row by row.
+        t.DisableControls();
+        const TAoSair descongelar([&t] { t.EnableControls(); });
+        try {
+            if (!produtos.empty()) {
+                t.EmptyDataSet();
+                FProdutosACancelar = 0;
+            }
+            for (const TProdutoAutorizacaoCancelaFP& produto : lista) {
+                // A quantity to cancel the field cannot hold leaves that product out, not the sale: the others are
+                // listed and the operator is told which was left out.
+                if (!QuantidadeDevolver(produto.QtdeAutorizada, produto.QtdeApresentacao)) {
+                    deixados.push_back(produto.Barras);
+                    continue;
+                }
                 t.Append();
-            t.FieldByName("BARRAS").SetAsString(produto.Barras);
-            t.FieldByName("PRODUTO").SetAsString(DescricaoOuNaoLocalizado(produto.Descricao));
-            t.FieldByName("QUANTIDADE").SetAsInteger(produto.QtdeAutorizada);
-            t.FieldByName("QUANTIDADE_APRESENTACAO").SetAsInteger(produto.QtdeApresentacao);
-            t.Post();
+                t.FieldByName("BARRAS").SetAsString(produto.Barras);
+                t.FieldByName("PRODUTO").SetAsString(DescricaoOuNaoLocalizado(produto.Descricao));
+                t.FieldByName("QUANTIDADE").SetAsInteger(produto.QtdeAutorizada);
+                t.FieldByName("QUANTIDADE_APRESENTACAO").SetAsInteger(produto.QtdeApresentacao);
+                t.Post();
+            }
+            t.First();
+        } catch (...) {
+            // A row left half filled would be posted later with whatever it holds.
+            t.Cancel();
+            throw;
         }
-        t.First();
-    } catch (...) {
-        // A row left half filled would be posted later with whatever it holds.
-        t.Cancel();
-        throw;
     }
+    // Told once the list shows what was loaded and the wait is over.
+    if (!deixados.empty())
+        FVista.Informar(ProdutosDeixadosForaDaLista(deixados), TituloInformacao);
 }
 
 void TCancelamento::AdicionarProdutoDigitado(const std::string& barras, const std::string& quantidade)
@@ -357,8 +394,8 @@ void TCancelamento::ExcluirProdutoAtual()
 void TCancelamento::cdsProdutosBeforePost()
 {
     TTabelaMemoria& t = *FProdutos;
-    // What the operator types is refused before it gets here; a sale recorded locally may still hold such
-    // quantities, and its row is then not taken.
+    // Typed values, added products and a sale's products are all checked before they get here; a row that still
+    // slipped through is not taken, rather than posted with a quantity nobody typed.
     const std::optional<int> calculada = QuantidadeDevolver(
         t.FieldByName("QUANTIDADE").AsInteger(), t.FieldByName("QUANTIDADE_APRESENTACAO").AsInteger());
     if (!calculada)

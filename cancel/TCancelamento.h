@@ -62,7 +62,8 @@ public:
     // The search strip's add: `quantidade` as typed, 1 when empty or not a number.
     void AdicionarProdutoDigitado(const std::string& barras, const std::string& quantidade);
     void AdicionarProduto(const std::string& barras, int quantidade);
-    // Loads the products of the sale recorded locally over the list (a sale without products leaves it).
+    // Loads the products of the sale recorded locally over the list (a sale without products leaves it). A product
+    // whose quantity to cancel the field cannot hold is left out, and the view is told which and why.
     void RecuperarProdutos();
     // Asks, then deletes the current product.
     void ExcluirProdutoAtual();

@@ -520,8 +520,12 @@ bool TFMainCancelarFP::FormKeyDown(QWidget* controle, QKeyEvent* evento)
 void TFMainCancelarFP::NavegarGrade(int& tecla, Qt::KeyboardModifiers shift)
 {
     const bool voltar = tecla == Qt::Key_Backtab || (shift & Qt::ShiftModifier);
-    // What was typed in a cell reaches the row before the row is judged.
-    FUi->gridProdutos->ConfirmarEdicao();
+    // What was typed in a cell reaches the row before the row is judged. A text refused keeps the cell, as a refused
+    // value keeps its edit: the operator types it again where it was.
+    if (!FUi->gridProdutos->ConfirmarEdicao()) {
+        tecla = TeclaConsumida;
+        return;
+    }
     TTabelaMemoria& t = FCancelamento.cdsProdutos();
     const int coluna = FUi->gridProdutos->ColunaSelecionada();
     if (voltar) {

@@ -7,6 +7,7 @@
 #include "util/Texto.h"
 
 #include <memory>
+#include <utility>
 
 namespace {
 
@@ -132,69 +133,99 @@ std::any* TTransporteHttps::DadosChamada()
     return DadosChamadaEmCurso;
 }
 
+// One call: its address and action, its libcurl handle, and what the handle points at (declared before it, so that
+// it outlives it).
+struct TTransporteHttps::TChamada
+{
+    // Loads libcurl (or takes `biblioteca`), opens the handle and makes the request's headers.
+    TChamada(const TBibliotecaCurl* biblioteca, std::string url, std::string acao);
+
+    std::string Url;
+    std::string Acao; // the SOAPAction header's value
+    const TBibliotecaCurl* Lib = nullptr;
+    TRecepcao Recepcao;
+    char Erro[CURL_ERROR_SIZE] = "";
+    std::unique_ptr<CURL, TLiberarCurl> Conexao;
+    std::unique_ptr<curl_slist, TLiberarLista> Cabecalhos;
+
+    // A call that brought no reply: the text, the address and the action, and `depois` in a paragraph of its own.
+    ESOAPHTTPException Falha(const std::string& texto, const std::string& depois = "") const
+    {
+        return ESOAPHTTPException(
+            texto + " - URL:" + Url + " - SOAPAction:" + Acao + (depois.empty() ? "" : "\r\n\r\n" + depois), 0);
+    }
+};
+
+TTransporteHttps::TChamada::TChamada(const TBibliotecaCurl* biblioteca, std::string url, std::string acao)
+    : Url(std::move(url))
+    , Acao(std::move(acao))
+{
+    // A library that cannot be loaded fails the call like any other transport failure.
+    try {
+        Lib = biblioteca ? biblioteca : &Curl();
+    } catch (const Exception& e) {
+        throw Falha(e.what());
+    }
+    Conexao.reset(Lib->EasyInit());
+    if (!Conexao)
+        throw Falha("Não foi possível iniciar a conexão HTTP");
+    for (const std::string& h :
+        {"SOAPAction: " + Acao, std::string("Content-Type: text/xml; charset=\"utf-8\""), std::string("Expect:")}) {
+        curl_slist* lista = Lib->SlistAppend(Cabecalhos.get(), h.c_str());
+        if (!lista)
+            throw Falha("Memória insuficiente");
+        Cabecalhos.release();
+        Cabecalhos.reset(lista);
+    }
+}
+
 std::string TTransporteHttps::Enviar(
     const std::string& operacao, const std::string& soapAction, const std::string& requisicao)
 {
     FAvisos.clear();
     FRequisicaoEnviada = false;
-    const TChamadaEmCurso chamada;
-    // A file the hooks could not write must not cost the operator the call, nor hide its reply.
-    const auto gancho = [&](const auto& chamar) {
-        try {
-            chamar();
-        } catch (const EFileError& e) {
-            FAvisos.emplace_back(e.what());
-        }
-    };
+    const TChamadaEmCurso emCurso;
     std::string corpo = requisicao;
     if (AntesEnviar)
-        gancho([&] { AntesEnviar(operacao, corpo); });
+        ChamarGancho([&] { AntesEnviar(operacao, corpo); });
 
-    const std::string url = Endereco();
-    const std::string acao = ValorSoapAction(soapAction);
-    // `depois`: a paragraph of its own after the address.
-    auto falhaTransporte = [&](const std::string& texto, const std::string& depois = "") {
-        return ESOAPHTTPException(
-            texto + " - URL:" + url + " - SOAPAction:" + acao + (depois.empty() ? "" : "\r\n\r\n" + depois), 0);
-    };
+    TChamada chamada(Biblioteca, Endereco(), ValorSoapAction(soapAction));
+    Configurar(chamada, corpo);
+    const bool corpoEnviado = Executar(chamada, corpo);
+    VerificarResposta(chamada, corpoEnviado);
 
-    // A library that cannot be loaded fails the call like any other transport failure.
-    const TBibliotecaCurl& lib = [&]() -> const TBibliotecaCurl& {
-        try {
-            return Biblioteca ? *Biblioteca : Curl();
-        } catch (const Exception& e) {
-            throw falhaTransporte(e.what());
-        }
-    }();
-    std::unique_ptr<CURL, TLiberarCurl> curl(lib.EasyInit());
-    if (!curl)
-        throw falhaTransporte("Não foi possível iniciar a conexão HTTP");
-    CURL* c = curl.get();
+    if (AposReceber)
+        ChamarGancho([&] { AposReceber(operacao, chamada.Recepcao.Corpo); });
+    return std::move(chamada.Recepcao.Corpo);
+}
+
+// A file the hooks could not write must not cost the operator the call, nor hide its reply.
+void TTransporteHttps::ChamarGancho(const std::function<void()>& gancho)
+{
+    try {
+        gancho();
+    } catch (const EFileError& e) {
+        FAvisos.emplace_back(e.what());
+    }
+}
+
+void TTransporteHttps::Configurar(TChamada& chamada, const std::string& corpo) const
+{
+    const TBibliotecaCurl& lib = *chamada.Lib;
+    CURL* c = chamada.Conexao.get();
     // Every option is checked: an older libcurl, or a TLS back end without a feature, would otherwise make a
     // call other than the one intended (any protocol, no pin, no time limit) without a word.
     const auto definir = [&](CURLoption opcao, auto valor, const char* finalidade) {
         if (const CURLcode r = lib.EasySetopt(c, opcao, valor); r != CURLE_OK)
-            throw falhaTransporte("A biblioteca libcurl recusou a configuração de " + std::string(finalidade) + " ("
+            throw chamada.Falha("A biblioteca libcurl recusou a configuração de " + std::string(finalidade) + " ("
                 + lib.EasyStrerror(r) + "); nada foi enviado");
     };
 
-    std::unique_ptr<curl_slist, TLiberarLista> cabecalhos;
-    for (const std::string& h :
-        {"SOAPAction: " + acao, std::string("Content-Type: text/xml; charset=\"utf-8\""), std::string("Expect:")}) {
-        curl_slist* lista = lib.SlistAppend(cabecalhos.get(), h.c_str());
-        if (!lista)
-            throw falhaTransporte("Memória insuficiente");
-        cabecalhos.release();
-        cabecalhos.reset(lista);
-    }
-
-    TRecepcao recepcao;
-    recepcao.Limite = TamanhoMaximoResposta;
-    char erro[CURL_ERROR_SIZE] = "";
-    const TProxySistema proxy = ProxySistema(url);
+    chamada.Recepcao.Limite = TamanhoMaximoResposta;
+    const TProxySistema proxy = ProxySistema(chamada.Url);
     const std::string semProxy = SemProxy(proxy.Excecoes);
-    definir(CURLOPT_ERRORBUFFER, erro, "mensagens de erro");
-    definir(CURLOPT_URL, url.c_str(), "endereço do serviço");
+    definir(CURLOPT_ERRORBUFFER, chamada.Erro, "mensagens de erro");
+    definir(CURLOPT_URL, chamada.Url.c_str(), "endereço do serviço");
     // A table row could hold any scheme; only HTTP(S) is ever spoken.
     definir(CURLOPT_PROTOCOLS_STR, "http,https", "restrição aos protocolos HTTP e HTTPS");
     // The system's proxy alone: an empty one keeps libcurl from looking for one in the environment itself.
@@ -204,7 +235,7 @@ std::string TTransporteHttps::Enviar(
     definir(CURLOPT_POST, 1L, "método POST");
     definir(CURLOPT_POSTFIELDS, corpo.data(), "corpo da requisição");
     definir(CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(corpo.size()), "tamanho da requisição");
-    definir(CURLOPT_HTTPHEADER, cabecalhos.get(), "cabeçalhos da requisição");
+    definir(CURLOPT_HTTPHEADER, chamada.Cabecalhos.get(), "cabeçalhos da requisição");
     // Nothing survives from one call to the next: a connection of its own, closed afterwards.
     definir(CURLOPT_FRESH_CONNECT, 1L, "conexão exclusiva da chamada");
     definir(CURLOPT_FORBID_REUSE, 1L, "conexão exclusiva da chamada");
@@ -212,9 +243,9 @@ std::string TTransporteHttps::Enviar(
     definir(CURLOPT_CONNECTTIMEOUT_MS, TempoConexaoMs, "tempo limite de conexão");
     definir(CURLOPT_TIMEOUT_MS, TempoTotalMs, "tempo limite da chamada");
     definir(CURLOPT_WRITEFUNCTION, ReceberCorpo, "recepção da resposta");
-    definir(CURLOPT_WRITEDATA, &recepcao, "recepção da resposta");
+    definir(CURLOPT_WRITEDATA, &chamada.Recepcao, "recepção da resposta");
     definir(CURLOPT_HEADERFUNCTION, ReceberCabecalho, "recepção da resposta");
-    definir(CURLOPT_HEADERDATA, &recepcao, "recepção da resposta");
+    definir(CURLOPT_HEADERDATA, &chamada.Recepcao, "recepção da resposta");
     if (ArquivoCa.empty()) {
         definir(CURLOPT_SSL_VERIFYPEER, 0L, "verificação do certificado do servidor");
         definir(CURLOPT_SSL_VERIFYHOST, 0L, "verificação do nome no certificado do servidor");
@@ -232,27 +263,38 @@ std::string TTransporteHttps::Enviar(
         definir(CURLOPT_SSLVERSION, static_cast<long>(CURL_SSLVERSION_TLSv1_0), "versões do TLS aceitas");
         definir(CURLOPT_SSL_CIPHER_LIST, "DEFAULT:@SECLEVEL=0", "cifras do TLS aceitas");
     }
+}
 
+bool TTransporteHttps::Executar(TChamada& chamada, const std::string& corpo)
+{
+    const TBibliotecaCurl& lib = *chamada.Lib;
+    CURL* c = chamada.Conexao.get();
     const CURLcode resultado = lib.EasyPerform(c);
     // The body's last byte had gone out: the service may have had it all, whatever failed afterwards.
     curl_off_t enviados = 0;
     const bool corpoEnviado = lib.EasyGetinfo(c, CURLINFO_SIZE_UPLOAD_T, &enviados) == CURLE_OK && !corpo.empty()
         && enviados == static_cast<curl_off_t>(corpo.size());
     if (resultado != CURLE_OK) {
-        const std::string texto = recepcao.Excedeu
+        const std::string texto = chamada.Recepcao.Excedeu
             ? "A resposta do serviço excede o limite de " + std::to_string(TamanhoMaximoResposta) + " bytes"
-            : TextoFalhaTransporte(c, resultado, *erro ? erro : lib.EasyStrerror(resultado));
+            : TextoFalhaTransporte(c, resultado, *chamada.Erro ? chamada.Erro : lib.EasyStrerror(resultado));
         FRequisicaoEnviada = corpoEnviado;
-        throw falhaTransporte(texto, FRequisicaoEnviada ? AvisoRequisicaoEnviada() : "");
+        throw chamada.Falha(texto, FRequisicaoEnviada ? AvisoRequisicaoEnviada() : "");
     }
+    return corpoEnviado;
+}
 
+void TTransporteHttps::VerificarResposta(const TChamada& chamada, bool corpoEnviado)
+{
+    const TBibliotecaCurl& lib = *chamada.Lib;
+    CURL* c = chamada.Conexao.get();
     long status = 0;
     lib.EasyGetinfo(c, CURLINFO_RESPONSE_CODE, &status);
     // A fault comes with status 500 and is decoded like any reply. Any other error status turned the request
     // down unprocessed, except a gateway's.
     if (status >= 300 && status != 500) {
         FRequisicaoEnviada = corpoEnviado && FalhaDoGateway(status);
-        throw ESOAPHTTPException(recepcao.Razao + " (" + std::to_string(status) + ") - '" + url + "'"
+        throw ESOAPHTTPException(chamada.Recepcao.Razao + " (" + std::to_string(status) + ") - '" + chamada.Url + "'"
                 + (FRequisicaoEnviada ? "\r\n\r\n" + AvisoRequisicaoEnviada() : ""),
             static_cast<int>(status));
     }
@@ -263,8 +305,4 @@ std::string TTransporteHttps::Enviar(
         throw ESOAPHTTPException(
             "Received content of invalid Content-Type setting: " + std::string(tipo) + " - SOAP expects \"text/xml\"",
             static_cast<int>(status));
-
-    if (AposReceber)
-        gancho([&] { AposReceber(operacao, recepcao.Corpo); });
-    return std::move(recepcao.Corpo);
 }

@@ -76,6 +76,18 @@ public:
     std::string Endereco() const;
 
 private:
+    struct TChamada;
+    // Runs a hook; a file it could not write becomes a notice.
+    void ChamarGancho(const std::function<void()>& gancho);
+    // Sets every option of the call's handle, the system's proxy among them; nothing has gone out yet. The handle
+    // writes the reply into `chamada`.
+    void Configurar(TChamada& chamada, const std::string& corpo) const;
+    // Runs the call; a failure that brought no reply is thrown as the operator reads it. True when the whole
+    // body went out.
+    bool Executar(TChamada& chamada, const std::string& corpo);
+    // The reply's status and content type: an error status, or content that cannot be SOAP, is thrown.
+    void VerificarResposta(const TChamada& chamada, bool corpoEnviado);
+
     std::vector<std::string> FAvisos;
     bool FRequisicaoEnviada = false;
 };

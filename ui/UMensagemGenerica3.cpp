@@ -14,7 +14,11 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QScreen>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QTextBoundaryFinder>
 #include <QTimer>
+#include <QWindow>
 #include <algorithm>
 #include <climits>
 #include <deque>
@@ -130,6 +134,54 @@ void AjustarAltura(QLabel* rotulo)
         rotulo->resize(rotulo->sizeHint());
 }
 
+// The text with a break opportunity between the characters of every word too wide for `largura`, so that a long
+// code or address wraps at the edge instead of running out of sight; words that fit are left as they are.
+QString Quebravel(const QString& texto, const QFontMetrics& medidas, int largura)
+{
+    const QChar espacoZero(0x200B);
+    QString resultado;
+    resultado.reserve(texto.size());
+    qsizetype inicio = 0;
+    while (inicio < texto.size()) {
+        qsizetype fim = inicio;
+        while (fim < texto.size() && !texto.at(fim).isSpace())
+            ++fim;
+        const QString palavra = texto.mid(inicio, fim - inicio);
+        if (medidas.horizontalAdvance(palavra) > largura) {
+            QTextBoundaryFinder caracteres(QTextBoundaryFinder::Grapheme, palavra);
+            qsizetype anterior = 0;
+            for (qsizetype limite = caracteres.toNextBoundary(); limite > 0; limite = caracteres.toNextBoundary()) {
+                if (anterior > 0)
+                    resultado += espacoZero;
+                resultado += palavra.mid(anterior, limite - anterior);
+                anterior = limite;
+            }
+        } else {
+            resultado += palavra;
+        }
+        inicio = fim;
+        while (inicio < texto.size() && texto.at(inicio).isSpace())
+            resultado += texto.at(inicio++);
+    }
+    return resultado;
+}
+
+// A word-wrapped label showing `texto` at its present width, its height grown to it.
+void MostrarQuebrando(QLabel* rotulo, const QString& texto)
+{
+    rotulo->setText(Quebravel(texto, rotulo->fontMetrics(), rotulo->width()));
+    AjustarAltura(rotulo);
+}
+
+// The window frame around the client area. Some window systems tell it only once the window is on the screen;
+// until then a usual title bar and border stand in for it.
+QMargins Moldura(const QWidget& janela)
+{
+    const QWindow* w = janela.windowHandle();
+    const QMargins moldura = w ? w->frameMargins() : QMargins();
+    return moldura.isNull() ? QMargins(10, 40, 10, 10) : moldura;
+}
+
 // The height a panel takes when it grows to its visible contents.
 int FundoDosFilhos(const QWidget* painel)
 {
@@ -191,8 +243,17 @@ TfrmMensagemGenerica3::TfrmMensagemGenerica3(QWidget* owner, const std::string& 
             done(FResultado2);
     });
 
-    pnlMensagem = NovoPainel(this, "pnlMensagem", &branco);
-    pnlMensagem->setGeometry(LarguraImagem, 0, LarguraProjeto - LarguraImagem, AlturaProjeto - AlturaRodape);
+    // The message column scrolls when the screen is too short for it. The keys that scroll it are taken by the
+    // dialog (RolarMensagem), so that it never takes the focus from the buttons and Enter always answers.
+    scrMensagem = new QScrollArea(this);
+    scrMensagem->setObjectName("scrMensagem");
+    scrMensagem->setFrameShape(QFrame::NoFrame);
+    scrMensagem->setFocusPolicy(Qt::NoFocus);
+    scrMensagem->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    scrMensagem->setGeometry(LarguraImagem, 0, LarguraProjeto - LarguraImagem, AlturaProjeto - AlturaRodape);
+    pnlMensagem = NovoPainel(nullptr, "pnlMensagem", &branco);
+    pnlMensagem->resize(scrMensagem->size());
+    scrMensagem->setWidget(pnlMensagem);
     pnlTitulo = NovoPainel(pnlMensagem, "pnlTitulo", &branco);
     lblTitulo = NovoRotulo(pnlTitulo, "lblTitulo");
     lblTitulo->setFont(Arial(16, true));
@@ -279,7 +340,8 @@ void TfrmMensagemGenerica3::Configurar(const TParamMsg& param)
 
     lblTitulo->setText(TextoExibido(param.GetTitulo()));
     if (!param.GetSubtitulo().empty()) {
-        lblSubtitulo->setText(TextoExibido(param.GetSubtitulo()));
+        FSubtitulo = TextoExibido(param.GetSubtitulo());
+        lblSubtitulo->setText(FSubtitulo);
         lblSubtitulo->setWordWrap(true);
         lblSubtitulo->show();
     } else {
@@ -287,7 +349,8 @@ void TfrmMensagemGenerica3::Configurar(const TParamMsg& param)
     }
 
     if (!param.GetMensagem().empty()) {
-        lblMensagem->setText(TextoExibido(param.GetMensagem()));
+        FMensagem = TextoExibido(param.GetMensagem());
+        lblMensagem->setText(FMensagem);
         lblMensagem->setWordWrap(true);
     } else {
         lblMensagem->hide();
@@ -385,27 +448,38 @@ void TfrmMensagemGenerica3::ArtigoClick(const TRotuloClicavel* controle)
     }
 }
 
-void TfrmMensagemGenerica3::Dispor()
+int TfrmMensagemGenerica3::DisporColuna(int largura)
 {
-    const int largura = FLargura - LarguraImagem;
-
     AjustarAltura(lblTitulo);
     lblSubtitulo->resize(largura - 7, lblSubtitulo->height());
-    AjustarAltura(lblSubtitulo);
+    if (lblSubtitulo->isHidden())
+        AjustarAltura(lblSubtitulo);
+    else
+        MostrarQuebrando(lblSubtitulo, FSubtitulo);
     pnlTitulo->setGeometry(0, 0, largura, FundoDosFilhos(pnlTitulo));
 
     Bevel1->setGeometry(0, 0, largura, 3);
     Shape1->resize(largura - 7, Shape1->height());
     lblMensagem->resize(largura - 20, lblMensagem->height());
-    AjustarAltura(lblMensagem);
+    if (lblMensagem->isHidden())
+        AjustarAltura(lblMensagem);
+    else
+        MostrarQuebrando(lblMensagem, FMensagem);
     if (!pnlArtigos->isHidden()) {
         const int topo = lblMensagem->isHidden() ? lblMensagem->y() : lblMensagem->y() + lblMensagem->height() + 20;
-        // Rows stack from the top in the order they were made, "Ainda com dúvidas?" first when shown.
+        // Rows stack from the top in the order they were made, "Ainda com dúvidas?" first when shown. A row's
+        // description wraps again at the width, and the picture below it follows it.
         int y = 0;
         for (QObject* filho : pnlArtigos->children()) {
             auto* linha = qobject_cast<QWidget*>(filho);
             if (!linha || linha->isHidden())
                 continue;
+            if (auto* descricao = linha->findChild<QLabel*>("lblDescricao", Qt::FindDirectChildrenOnly)) {
+                descricao->resize(largura - 8, descricao->height());
+                AjustarAltura(descricao);
+                if (auto* imagem = linha->findChild<QLabel*>("imgAbrirArtigo", Qt::FindDirectChildrenOnly))
+                    imagem->move(8, descricao->height() + 10);
+            }
             const int altura = linha == pnlDuvida ? pnlDuvida->height() : FundoDosFilhos(linha);
             linha->setGeometry(0, y, largura, altura);
             y += altura;
@@ -414,9 +488,24 @@ void TfrmMensagemGenerica3::Dispor()
     }
     pnlCorpoMensagem->setGeometry(0, pnlTitulo->height(), largura, FundoDosFilhos(pnlCorpoMensagem));
 
-    const int altura = pnlCorpoMensagem->y() + pnlCorpoMensagem->height() + AlturaRodape + 10;
+    const int altura = pnlCorpoMensagem->y() + pnlCorpoMensagem->height() + 10;
+    pnlMensagem->resize(largura, altura);
+    return altura;
+}
+
+void TfrmMensagemGenerica3::Dispor(int alturaMaxima)
+{
+    int altura = DisporColuna(FLargura - LarguraImagem) + AlturaRodape;
+    const bool rola = altura > alturaMaxima;
+    if (rola) {
+        // Too tall for the screen: the column gives the scroll bar its width and scrolls in what is left.
+        DisporColuna(FLargura - LarguraImagem - scrMensagem->verticalScrollBar()->sizeHint().width());
+        altura = std::max(alturaMaxima, AlturaRodape + 1);
+    }
+    scrMensagem->setVerticalScrollBarPolicy(rola ? Qt::ScrollBarAlwaysOn : Qt::ScrollBarAlwaysOff);
+
     setFixedSize(FLargura, altura);
-    pnlMensagem->setGeometry(LarguraImagem, 0, largura, altura - AlturaRodape);
+    scrMensagem->setGeometry(LarguraImagem, 0, FLargura - LarguraImagem, altura - AlturaRodape);
     pnlImagem->setGeometry(0, 0, LarguraImagem, altura - AlturaRodape);
     for (QLabel* icone : {imgInformacao, imgErro, imgInterrogacao, imgAlerta})
         icone->setGeometry(pnlImagem->rect());
@@ -427,9 +516,25 @@ void TfrmMensagemGenerica3::Dispor()
 
 void TfrmMensagemGenerica3::FormShow()
 {
-    Dispor();
-    if (const QScreen* tela = screen())
-        move(tela->availableGeometry().center() - QPoint(width() / 2, height() / 2));
+    // The dialog, frame and title bar included, stays within the usable area of its owner's screen (the
+    // primary one without owner): no wider than it, and no taller, the message scrolling instead.
+    const QWidget* dono = parentWidget();
+    const QScreen* tela = dono ? dono->window()->screen() : nullptr;
+    if (!tela)
+        tela = QGuiApplication::primaryScreen();
+    const QMargins moldura = Moldura(*this);
+    const QRect area = tela ? tela->availableGeometry() : QRect();
+    const QSize maximo = tela ? area.size().shrunkBy(moldura) : QSize(INT_MAX, INT_MAX);
+    FLargura = std::max(std::min(FLargura, maximo.width()), LarguraImagem + 1);
+    Dispor(maximo.height());
+    if (tela) {
+        // Centred on the screen, then pushed back inside where the frame would cross its edge.
+        const QSize total = size().grownBy(moldura);
+        QPoint posicao = area.center() - QPoint(width() / 2, height() / 2);
+        posicao.setX(std::max(area.left(), std::min(posicao.x(), area.x() + area.width() - total.width())));
+        posicao.setY(std::max(area.top(), std::min(posicao.y(), area.y() + area.height() - total.height())));
+        move(posicao);
+    }
     if (Timer->interval() > 0) {
         Button1->setEnabled(false);
         Button2->setEnabled(false);
@@ -471,11 +576,37 @@ void TfrmMensagemGenerica3::reject()
 void TfrmMensagemGenerica3::keyPressEvent(QKeyEvent* evento)
 {
     // Escape does not close this dialog; only a button or the title bar does.
-    if (evento->key() == Qt::Key_Escape && evento->modifiers() == Qt::NoModifier) {
+    if ((evento->key() == Qt::Key_Escape && evento->modifiers() == Qt::NoModifier) || RolarMensagem(*evento)) {
         evento->accept();
         return;
     }
     QDialog::keyPressEvent(evento);
+}
+
+bool TfrmMensagemGenerica3::RolarMensagem(const QKeyEvent& evento)
+{
+    const Qt::KeyboardModifiers teclas = evento.modifiers() & ~Qt::KeypadModifier;
+    if (teclas != Qt::NoModifier && teclas != Qt::ControlModifier)
+        return false;
+    QAbstractSlider::SliderAction acao;
+    switch (evento.key()) {
+    case Qt::Key_PageDown:
+        acao = QAbstractSlider::SliderPageStepAdd;
+        break;
+    case Qt::Key_PageUp:
+        acao = QAbstractSlider::SliderPageStepSub;
+        break;
+    case Qt::Key_Home:
+        acao = QAbstractSlider::SliderToMinimum;
+        break;
+    case Qt::Key_End:
+        acao = QAbstractSlider::SliderToMaximum;
+        break;
+    default:
+        return false;
+    }
+    scrMensagem->verticalScrollBar()->triggerAction(acao);
+    return true;
 }
 
 void TfrmMensagemGenerica3::AtivarModoTeste(bool ativo)

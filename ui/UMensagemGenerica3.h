@@ -9,6 +9,7 @@
 
 class QLabel;
 class QPushButton;
+class QScrollArea;
 class QTimer;
 class TRotuloClicavel;
 
@@ -29,7 +30,8 @@ struct TMensagemExibida
 
 // The generic modal message dialog: an icon for the kind of message, a bold heading, an optional second
 // heading, the text, optional help-article lines, buttons that may wait a few seconds before they can be
-// used. It sizes itself to what it shows.
+// used. It sizes itself to what it shows, within the usable area of its owner's screen: a text taller than that
+// scrolls, and the buttons stay in view.
 class TfrmMensagemGenerica3 : public QDialog
 {
     Q_OBJECT
@@ -79,13 +81,21 @@ private:
     void CriarLinhaImagem(
         QWidget* linha, const std::string& descricao, const std::string& endereco, const QFont* fonte);
     void ArtigoClick(const TRotuloClicavel* controle);
-    // Lays the parts out for the client width FLargura, growing the panels to their contents.
-    void Dispor();
+    // Lays the parts out for the client width FLargura, growing the panels to their contents, at most
+    // `alturaMaxima` high: past that the message column scrolls.
+    void Dispor(int alturaMaxima);
+    // Lays the message column out at `largura` and returns the height its contents take.
+    int DisporColuna(int largura);
+    // Page Up/Down, Home and End scroll the message whichever button has the focus.
+    bool RolarMensagem(const QKeyEvent& evento);
 
     std::string FContexto;
     int FLargura = LarguraProjeto;
     int FResultado1 = 0;
     int FResultado2 = 0;
+    // The subtitle and the message as given; the labels may show them with extra break opportunities.
+    QString FSubtitulo;
+    QString FMensagem;
 
     QWidget* pnlImagem;
     QLabel* imgInformacao;
@@ -95,6 +105,7 @@ private:
     QWidget* pnlRodape;
     QPushButton* Button1;
     QPushButton* Button2;
+    QScrollArea* scrMensagem;
     QWidget* pnlMensagem;
     QWidget* pnlTitulo;
     QLabel* lblTitulo;

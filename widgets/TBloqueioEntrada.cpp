@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QEvent>
+#include <QInputMethod>
 #include <QWidget>
 
 TBloqueioEntrada::TBloqueioEntrada()
@@ -11,6 +12,9 @@ TBloqueioEntrada::TBloqueioEntrada()
 
 TBloqueioEntrada::~TBloqueioEntrada()
 {
+    // A composition begun during the hold (a dead key) would otherwise be finished by the next key and land
+    // afterwards. Whatever the input method commits on being reset is still dropped here.
+    QGuiApplication::inputMethod()->reset();
     qApp->removeEventFilter(this);
 }
 
@@ -46,6 +50,20 @@ bool TBloqueioEntrada::eventFilter(QObject* objeto, QEvent* evento)
     case QEvent::TouchEnd:
     case QEvent::TabletPress:
     case QEvent::TabletRelease:
+    // Touchpad pinches and swipes, and gestures read from touches.
+    case QEvent::NativeGesture:
+    case QEvent::Gesture:
+    // An input method's text, composed or committed, reaches an edit without a key press. Its queries go on:
+    // they only read (where the caret is, the text around it), and unanswered they would give the input method a
+    // wrong picture of the edit.
+    case QEvent::InputMethod:
+        return true;
+    case QEvent::DragEnter:
+    case QEvent::DragMove:
+    case QEvent::Drop:
+        // Refused, so that the drag shows it cannot drop here and its source keeps what it dragged. A drag that
+        // leaves is let through: it only takes the drop caret away.
+        evento->ignore();
         return true;
     default:
         return false;

@@ -2,9 +2,10 @@
 
 #include <QObject>
 
-// While it exists, the operator's input (keys, shortcuts, mouse buttons, wheel, touch) is dropped for every
-// window, as it would be if the interface thread were blocked, and no window can be closed: nothing on the
-// screen changes under an operation that has started. Painting and timers go on.
+// While it exists, the operator's input (keys, shortcuts, mouse buttons, wheel, touch and gestures, an input
+// method's text, drops) is dropped for every window, as it would be if the interface thread were blocked, and no
+// window can be closed: nothing on the screen changes under an operation that has started. A composition the
+// input method began meanwhile is abandoned at the end. Painting and timers go on.
 class TBloqueioEntrada : public QObject
 {
 public:

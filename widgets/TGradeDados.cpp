@@ -30,6 +30,9 @@ public:
     }
 
     QWidget* Editor() const { return FEditor; }
+    // Whether the model refused the text of the last editor handed over since the mark was cleared.
+    bool Recusado() const { return FRecusado; }
+    void LimparRecusa() { FRecusado = false; }
 
     void paint(QPainter* p, const QStyleOptionViewItem& opcao, const QModelIndex& indice) const override
     {
@@ -60,6 +63,15 @@ public:
         return editor;
     }
 
+    void setModelData(QWidget* editor, QAbstractItemModel* modelo, const QModelIndex& indice) const override
+    {
+        auto* edit = qobject_cast<QLineEdit*>(editor);
+        if (!edit)
+            QStyledItemDelegate::setModelData(editor, modelo, indice);
+        else if (!modelo->setData(indice, edit->text(), Qt::EditRole))
+            FRecusado = true;
+    }
+
     void updateEditorGeometry(QWidget* editor, const QStyleOptionViewItem& opcao, const QModelIndex&) const override
     {
         editor->setGeometry(opcao.rect.adjusted(0, 0, -1, 0));
@@ -68,6 +80,7 @@ public:
 private:
     TGradeDados& FGrade;
     mutable QPointer<QWidget> FEditor;
+    mutable bool FRecusado = false;
 };
 
 TGradeDados::TGradeDados(QWidget* parent)
@@ -137,12 +150,16 @@ int TGradeDados::ColunaSelecionada() const
     return currentIndex().isValid() ? currentIndex().column() : 0;
 }
 
-void TGradeDados::ConfirmarEdicao()
+bool TGradeDados::ConfirmarEdicao()
 {
-    if (QWidget* editor = FDelegado->Editor(); editor && state() == QAbstractItemView::EditingState) {
-        commitData(editor);
-        closeEditor(editor, QAbstractItemDelegate::NoHint);
-    }
+    QWidget* editor = FDelegado->Editor();
+    if (!editor || state() != QAbstractItemView::EditingState)
+        return true;
+    FDelegado->LimparRecusa();
+    commitData(editor);
+    const bool aceito = !FDelegado->Recusado();
+    closeEditor(editor, QAbstractItemDelegate::NoHint);
+    return aceito;
 }
 
 void TGradeDados::MoverCelula(bool avancar)
@@ -193,6 +210,17 @@ void TGradeDados::currentChanged(const QModelIndex& atual, const QModelIndex& an
     if (tabela->LinhaAtual() != atual.row())
         QMetaObject::invokeMethod(
             this, [this, tabela] { SincronizarLinhaAtual(tabela->LinhaAtual()); }, Qt::QueuedConnection);
+}
+
+void TGradeDados::closeEditor(QWidget* editor, QAbstractItemDelegate::EndEditHint dica)
+{
+    // A box shown while the editor's text was handed over (a refused value) takes the activation from the window,
+    // which still means to give its focus back to the editor. The editor goes away meanwhile, and the window, active
+    // again, would give the focus to its first control: it goes to the grid instead, on the cell just edited.
+    const bool focoNoEditor = editor && window()->focusWidget() == editor;
+    QTableView::closeEditor(editor, dica);
+    if (focoNoEditor && window()->focusWidget() != this)
+        setFocus(Qt::OtherFocusReason);
 }
 
 void TGradeDados::keyPressEvent(QKeyEvent* evento)

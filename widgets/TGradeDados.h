@@ -32,8 +32,9 @@ public:
     bool TemFoco() const;
     // Column of the selected cell, counted from 0 (0 when none is selected).
     int ColunaSelecionada() const;
-    // Hands the text of an open cell editor to the table and closes the editor.
-    void ConfirmarEdicao();
+    // Hands the text of an open cell editor to the table and closes the editor. False when the table refused the
+    // text: the cell shows its former value.
+    bool ConfirmarEdicao();
     // Moves the selected cell one on (to the next row after the last column) or one back, as Tab and
     // Shift+Tab do.
     void MoverCelula(bool avancar);
@@ -53,6 +54,7 @@ signals:
 
 protected:
     void currentChanged(const QModelIndex& atual, const QModelIndex& anterior) override;
+    void closeEditor(QWidget* editor, QAbstractItemDelegate::EndEditHint dica) override;
     void keyPressEvent(QKeyEvent* evento) override;
     void mouseMoveEvent(QMouseEvent* evento) override;
     void focusInEvent(QFocusEvent* evento) override;

@@ -1,248 +1,17 @@
 // The cancellation's rules on the document alone: no window, no database (the look-ups and the service are
 // given to it), every rule through the same set-text, post and send paths the screen uses.
-#include "cancel/IConsultasCancelamento.h"
-#include "cancel/IServicoEstorno.h"
-#include "cancel/IVistaCancelamento.h"
-#include "cancel/TCancelamento.h"
-#include "diario/MomentoDiario.h"
-#include "diario/TDiarioCancelamentos.h"
-#include "service/ServicoSolicitacaoWS.h"
-#include "support/EnvioDiarioTeste.h"
-#include "support/PastaTemporaria.h"
+#include "support/CancelamentoFalso.h"
 #include "util/Excecoes.h"
-#include "util/SeparadorMilhar.h"
 
-#include <csignal>
+#include <cmath>
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
-#include <map>
-#include <stdexcept>
-#include <sys/wait.h>
-#include <thread>
-#include <unistd.h>
 
 namespace {
 
+using teste::Cancelamento;
+using teste::Retorno;
 using ::testing::ElementsAre;
-
-const char* const Losartana = "7891000100103";
-const char* const Metformina = "7891000100110";
-const char* const Sinvastatina = "7891000100127";
-const char* const Desconhecido = "7891000100134";
-
-// The pharmacy's database as the look-ups answer it.
-class TConsultasFixas : public IConsultasCancelamento
-{
-public:
-    std::map<int, TUsuarioCancelaFP> Usuarios;
-    std::map<std::string, TProdutoCancelaFP> Produtos;
-    std::map<std::string, std::vector<TProdutoAutorizacaoCancelaFP>> Vendas; // stored form -> products
-    int ConsultasAutorizacao = 0;
-
-    TFilial CarregarFilial(int filialId) override { return {filialId, "Farmácia Central", "11222333000181"}; }
-    std::optional<TUsuarioCancelaFP> ConsultarUsuario(int id) override
-    {
-        const auto i = Usuarios.find(id);
-        return i == Usuarios.end() ? std::nullopt : std::optional(i->second);
-    }
-    std::optional<TProdutoCancelaFP> ConsultarProduto(const std::string& barras) override
-    {
-        const auto i = Produtos.find(barras);
-        return i == Produtos.end() ? std::nullopt : std::optional(i->second);
-    }
-    std::string LocalizarAutorizacao(int, const std::string& autorizacao) override
-    {
-        ++ConsultasAutorizacao;
-        for (const auto& [guardada, produtos] : Vendas)
-            if (SomenteDigitos(guardada) == autorizacao)
-                return guardada;
-        return {};
-    }
-    std::vector<TProdutoAutorizacaoCancelaFP> ConsultarProdutosAutorizacao(int, const std::string& guardada) override
-    {
-        return Vendas[guardada];
-    }
-
-private:
-    static std::string SomenteDigitos(std::string t)
-    {
-        std::erase_if(t, [](char c) { return c < '0' || c > '9'; });
-        return t;
-    }
-};
-
-// The service: records what it was sent and answers as scripted.
-class TServicoRoteirizado : public IServicoEstorno
-{
-public:
-    std::function<std::unique_ptr<ConfirmacaoEstornoDTO>()> Responder;
-    std::vector<std::string> Avisos; // what the port reports after each call
-    bool RequisicaoEnviada = false; // what the port reports of the request's progress after each call
-    std::vector<std::tuple<std::string, std::string, std::vector<std::pair<std::string, double>>, int>> Enviados;
-    int UsuarioCredenciais = 0;
-
-    std::unique_ptr<UsuarioFarmaciaDTONovo> MontarUsuarioFarmacia(int usuarioId) override
-    {
-        UsuarioCredenciais = usuarioId;
-        return std::make_unique<UsuarioFarmaciaDTONovo>();
-    }
-    std::unique_ptr<ServicoSolicitacaoWS> ObterServicoSolicitacao() override
-    {
-        struct TPorta : ServicoSolicitacaoWS
-        {
-            TServicoRoteirizado& S;
-            explicit TPorta(TServicoRoteirizado& s)
-                : S(s)
-            {
-            }
-            std::unique_ptr<AutorizacaoDTO> executarSolicitacao(
-                const SolicitacaoDTO&, const UsuarioFarmaciaDTO&) override
-            {
-                throw Exception("não usado");
-            }
-            std::unique_ptr<ConfirmacaoAutorizacaoDTO> confirmarAutorizacao(
-                const ConfirmacaoDTO&, const UsuarioFarmaciaDTO&) override
-            {
-                throw Exception("não usado");
-            }
-            std::unique_ptr<ConfirmacaoRecebimentoDTO> confirmarRecebimento(
-                const RecebimentoDTO&, const UsuarioFarmaciaDTO&) override
-            {
-                throw Exception("não usado");
-            }
-            std::unique_ptr<RetornoPesquisaDTO> pesquisarAutorizacoes(
-                const PesquisaDTO&, const UsuarioFarmaciaDTO&) override
-            {
-                throw Exception("não usado");
-            }
-            std::unique_ptr<ConfirmacaoEstornoDTO> executarEstorno(
-                const EstornoDTO& e, const UsuarioFarmaciaDTO&) override
-            {
-                return S.Estornar(e);
-            }
-            std::vector<std::string> Avisos() const override { return S.Avisos; }
-            bool RequisicaoEnviada() const override { return S.RequisicaoEnviada; }
-        };
-        return std::make_unique<TPorta>(*this);
-    }
-    TDestinoEstorno ObterDestino() override { return {"homologação", "https://127.0.0.1:9443/farmaciahomologa"}; }
-
-    // What the port hands over: recorded, then answered.
-    std::unique_ptr<ConfirmacaoEstornoDTO> Estornar(const EstornoDTO& e)
-    {
-        std::vector<std::pair<std::string, double>> itens;
-        for (const auto& m : e.arrMedicamentoDTO)
-            itens.emplace_back(m->coCodigoBarra, m->qtDevolvida);
-        Enviados.emplace_back(e.nuAutorizacao, e.nuCnpj, itens, UsuarioCredenciais);
-        return Responder ? Responder() : nullptr;
-    }
-};
-
-// The screen, as far as the document sees it: what it was told.
-class TVistaGravada : public IVistaCancelamento
-{
-public:
-    int Alteracoes = 0;
-    std::vector<std::string> Avisos;
-    std::vector<std::string> Perguntas;
-    bool Resposta = true;
-    std::vector<std::string> Esperas;
-    bool Esperando = false;
-
-    void EstadoAlterado() override { ++Alteracoes; }
-    void Informar(const std::string& texto, const std::string& titulo) override
-    {
-        Avisos.push_back(titulo + " " + texto);
-    }
-    bool Confirmar(const std::string& texto, const std::string& titulo) override
-    {
-        Perguntas.push_back(titulo + " " + texto);
-        return Resposta;
-    }
-    void InicioEspera(const std::string& status) override
-    {
-        Esperas.push_back(status);
-        Esperando = true;
-    }
-    void FimEspera() override { Esperando = false; }
-};
-
-std::unique_ptr<ConfirmacaoEstornoDTO> Retorno(const std::string& situacao, const std::string& descricao,
-    const std::vector<std::tuple<std::string, double, std::string>>& itens)
-{
-    auto r = std::make_unique<ConfirmacaoEstornoDTO>();
-    r->inSituacaoEstorno = situacao;
-    r->descMensagemErro = descricao;
-    for (const auto& [barras, estornada, observacao] : itens) {
-        auto m = std::make_unique<MedicamentoDTO>();
-        m->coCodigoBarra = barras;
-        m->qtEstornada = estornada;
-        m->inAutorizacaoEstorno = observacao;
-        r->arrMedicamentoDTO.push_back(std::move(m));
-    }
-    return r;
-}
-
-class Cancelamento : public ::testing::Test
-{
-protected:
-    void SetUp() override
-    {
-        Consultas.Usuarios[10] = {"Ana Souza", "529.982.247-25", "segredo", "S"};
-        Consultas.Usuarios[11] = {"Bruno Inativo", "529.982.247-25", "x", "n"};
-        Consultas.Usuarios[12] = {"Caio Sem Cadastro", " ", "", "S"};
-        Consultas.Usuarios[13] = {"Dora CPF Ruim", "111.111.111-11", "x", "S"};
-        Consultas.Produtos[Losartana] = {"Losartana 50mg", 30};
-        Consultas.Produtos[Metformina] = {"Metformina 850mg", 60};
-        Consultas.Produtos[Sinvastatina] = {"", 28};
-        Consultas.Vendas["1.234.567"] = {{Metformina, "Metformina 850mg", 2, 60}, {Sinvastatina, "", 1, 28}};
-        Consultas.Vendas["7654321"] = {};
-        Documento.CarregarFilial(1);
-    }
-
-    // What the operator's typing does to a header field: as a data-aware edit hands it over on leaving.
-    bool Digitar(const char* campo, const std::string& texto)
-    {
-        TTabelaMemoria& a = Documento.cdsAutorizacao();
-        const bool navegando = !a.EmEdicao();
-        const bool aceito = a.Edit() && a.FieldByName(campo).SetTexto(texto);
-        if (aceito && a.EmEdicao())
-            a.Post();
-        else if (navegando && a.EmEdicao())
-            a.Cancel();
-        return aceito;
-    }
-    // What typing in a grid cell does to the current row: edit, set the text, post.
-    void EditarCelula(int linha, const char* campo, const std::string& texto, bool postar = true)
-    {
-        TTabelaMemoria& p = Documento.cdsProdutos();
-        p.IrPara(linha);
-        p.Edit();
-        p.FieldByName(campo).SetTexto(texto);
-        if (postar)
-            p.Post();
-    }
-    std::string Campo(const char* nome) { return Documento.cdsAutorizacao().FieldByName(nome).Texto(); }
-    // Every product row as the grid shows it.
-    std::vector<std::string> Linhas()
-    {
-        TTabelaMemoria& p = Documento.cdsProdutos();
-        std::vector<std::string> r;
-        for (int l = 0; l < p.RecordCount(); ++l) {
-            std::string linha;
-            for (int c = 0; c < p.QuantidadeCampos(); ++c)
-                linha += (c ? "|" : "") + p.ValorNaLinha(l, c).AsString();
-            r.push_back(linha);
-        }
-        return r;
-    }
-    static void Direto(const std::function<void()>& chamada) { chamada(); }
-
-    TConsultasFixas Consultas;
-    TServicoRoteirizado Servico;
-    TVistaGravada Vista;
-    TCancelamento Documento {Consultas, Servico, Vista};
-};
 
 TEST_F(Cancelamento, TheOperatorIsTakenRefusedOrClearedAndHisRegistrationProblemsAreListed)
 {
@@ -415,15 +184,59 @@ TEST_F(Cancelamento, AQuantityBeyondTheFieldIsRefusedAndTheRowKeepsItsValues)
     Documento.AdicionarProduto(Losartana, 1); // its presentation 0 takes the product's 30
     EXPECT_THAT(Vista.Avisos, ElementsAre(qtde, cancelar));
     EXPECT_EQ(Linhas()[0], std::string(Losartana) + "|Losartana 50mg|100000000|0|0");
+}
 
-    // A sale recorded locally with such quantities fails to load, saying why.
-    Consultas.Vendas["999"] = {{Metformina, "Metformina 850mg", 2, 2147483647}};
-    try {
-        Digitar("AUTORIZACAO", "999");
-        ADD_FAILURE() << "loaded";
-    } catch (const Exception& e) {
-        EXPECT_EQ(std::string(e.what()),
-            cancelar.substr(std::string("Informação... ").size()) + "\r\nProduto: " + Metformina);
+// A sale recorded locally may hold a product whose quantity to cancel the field cannot hold: that product alone is
+// left out of the list, one notice names every product left out and why, and the authorisation is taken.
+TEST_F(Cancelamento, ASaleRecordedLocallyLeavesOutOnlyTheProductsBeyondTheFieldAndSaysWhich)
+{
+    const char* const Grande = "7891000000014";
+    const std::string motivo = "Informação... Qtde Cancelar inválida.\r\nQtde x Qtde Apres. passa do maior valor "
+                               "aceito, 2147483647.\r\n";
+    const std::string losartana = std::string(Losartana) + "|Losartana 50mg|2|1|2";
+    struct Caso
+    {
+        const char* Nome;
+        std::vector<TProdutoAutorizacaoCancelaFP> Venda;
+        std::vector<std::string> Linhas;
+        std::string Aviso; // "" for none
+    };
+    const Caso casos[] = {
+        {"one product", {{Grande, "Produto Grande", 99999, 99999}, {Losartana, "Losartana 50mg", 2, 1}}, {losartana},
+            motivo + "Produto não listado: 7891000000014."},
+        {"several, each named",
+            {{Metformina, "Metformina 850mg", 2, 2147483647}, {Losartana, "Losartana 50mg", 2, 1},
+                {Grande, "", 99999, 99999}},
+            {losartana}, motivo + "Produtos não listados: 7891000100110, 7891000000014."},
+        // The sale's products replace the list even when none of them can be listed.
+        {"the only product", {{Grande, "Produto Grande", 99999, 99999}}, {},
+            motivo + "Produto não listado: 7891000000014."},
+        // A bar code that occurs twice ends with its last row, and that row alone decides.
+        {"repeated, the last row fits",
+            {{Grande, "Produto Grande", 99999, 99999}, {Losartana, "Losartana 50mg", 2, 1},
+                {Grande, "Produto Grande", 3, 10}},
+            {"7891000000014|Produto Grande|3|10|30", losartana}, ""},
+        {"repeated, the last row does not fit",
+            {{Grande, "Produto Grande", 3, 10}, {Losartana, "Losartana 50mg", 2, 1},
+                {Grande, "Produto Grande", 99999, 99999}},
+            {losartana}, motivo + "Produto não listado: 7891000000014."},
+    };
+    Digitar("USUARIO_ID", "10");
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.Nome);
+        const std::string autorizacao = std::to_string(&c - casos + 900);
+        Consultas.Vendas[autorizacao] = c.Venda;
+        Documento.AdicionarProduto(Sinvastatina, 1); // the operator's own, replaced by the sale's
+        Vista.Avisos.clear();
+        bool aceita = false;
+        EXPECT_NO_THROW(aceita = Digitar("AUTORIZACAO", autorizacao));
+        EXPECT_TRUE(aceita);
+        EXPECT_EQ(Campo("AUTORIZACAO"), autorizacao);
+        EXPECT_EQ(Linhas(), c.Linhas);
+        EXPECT_EQ(Vista.Avisos, c.Aviso.empty() ? std::vector<std::string>() : std::vector {c.Aviso});
+        EXPECT_FALSE(Vista.Esperando);
+        // What can be sent is what is listed.
+        EXPECT_EQ(Documento.PodeEnviar(), !c.Linhas.empty());
     }
 }
 
@@ -645,230 +458,6 @@ TEST_F(Cancelamento, ARepliesOutcomeIsShownProductByProduct)
         semEspera.TempoEspera = 0;
         EXPECT_EQ(DesfechoRetornoEstorno(*c.Resposta, false), semEspera);
     }
-}
-
-// ---------------------------------------------------------------- the journal of the sends
-
-class CancelamentoComDiario : public Cancelamento
-{
-protected:
-    void SetUp() override
-    {
-        Cancelamento::SetUp();
-        Documento2.CarregarFilial(1);
-    }
-    std::string Caminho() const { return Pasta.Caminho() + "diario_cancelamentos.db"; }
-    // The operator, the authorisation of a sale recorded locally and its products, on a document.
-    void Preparar(TCancelamento& documento, const std::string& autorizacao)
-    {
-        for (auto [campo, texto] : {std::pair {"USUARIO_ID", std::string("10")}, {"AUTORIZACAO", autorizacao}}) {
-            TTabelaMemoria& a = documento.cdsAutorizacao();
-            a.Edit();
-            a.FieldByName(campo).SetTexto(texto);
-            if (a.EmEdicao())
-                a.Post();
-        }
-        if (documento.cdsProdutos().IsEmpty())
-            documento.AdicionarProduto(Metformina, 2);
-    }
-
-    teste::TPastaTemporaria Pasta;
-    TDiarioCancelamentos Diario {Caminho()};
-    TCancelamento Documento2 {Consultas, Servico, Vista, &Diario};
-};
-
-TEST_F(CancelamentoComDiario, EachCallIsRecordedBeforeItGoesOutAndCompletedWithItsOutcome)
-{
-    struct Caso
-    {
-        const char* Nome;
-        std::function<std::unique_ptr<ConfirmacaoEstornoDTO>()> Responder;
-        bool RequisicaoEnviada; // as the transport reports it after the call
-        TSituacaoDiario Situacao;
-        std::string Mensagem;
-    };
-    const auto falha
-        = [](auto excecao) { return [excecao]() -> std::unique_ptr<ConfirmacaoEstornoDTO> { throw excecao; }; };
-    const Caso casos[] = {
-        {"accepted",
-            [] {
-                return Retorno("00E", "", {{Metformina, 120, ""}});
-            },
-            true, TSituacaoDiario::Aceito, ""},
-        {"partly",
-            [] {
-                return Retorno("01E", "", {{Metformina, 60, ""}});
-            },
-            true, TSituacaoDiario::Parcial, ""},
-        {"refused", [] { return Retorno("04E", "Não encontrada.", {}); }, true, TSituacaoDiario::Recusado,
-            "Não encontrada."},
-        {"failure before the request went out", falha(Exception("Sem conexão.")), false, TSituacaoDiario::Falha,
-            "Sem conexão."},
-        // Only the service knows whether it cancelled: the reply was lost, or came back unreadable.
-        {"connection dropped after the request went out", falha(Exception("Conexão interrompida.")), true,
-            TSituacaoDiario::Desconhecido, "Conexão interrompida."},
-        {"unreadable reply", falha(ERespostaSoapInvalida("Resposta ilegível.")), true, TSituacaoDiario::Desconhecido,
-            "Resposta ilegível."},
-        // The service answered that it did not carry it out.
-        {"fault", falha(ESOAPFault("Erro interno.", "Server", "", "")), true, TSituacaoDiario::Falha, "Erro interno."},
-    };
-    TDiarioCancelamentos leitor(Caminho());
-    for (const Caso& c : casos) {
-        SCOPED_TRACE(c.Nome);
-        Preparar(Documento2, std::to_string(&c - casos + 1000));
-        Servico.Responder = c.Responder;
-        Servico.RequisicaoEnviada = c.RequisicaoEnviada;
-        std::vector<TEnvioDiario> duranteAChamada;
-        const auto desfecho = Documento2.Enviar([&](const std::function<void()>& chamada) {
-            duranteAChamada = leitor.Consultar({}, true);
-            chamada();
-        });
-        ASSERT_TRUE(desfecho);
-        EXPECT_TRUE(desfecho->Avisos.empty());
-        ASSERT_FALSE(duranteAChamada.empty());
-        const TEnvioDiario& antes = duranteAChamada.front();
-        EXPECT_EQ(antes.Situacao, TSituacaoDiario::Enviado);
-        EXPECT_EQ(antes.Autorizacao, std::to_string(&c - casos + 1000));
-        EXPECT_EQ(antes.UsuarioNome, "Ana Souza");
-        EXPECT_EQ(antes.UsuarioCpf, "52998224725");
-        EXPECT_EQ(antes.FilialCnpj, "11222333000181");
-        EXPECT_EQ(antes.Url, "https://127.0.0.1:9443/farmaciahomologa");
-        EXPECT_EQ(antes.Produtos, (std::vector<TProdutoDiario> {{Metformina, 120, std::nullopt, ""}}));
-        const TEnvioDiario depois = leitor.Consultar({}, false).front();
-        EXPECT_EQ(depois.Situacao, c.Situacao);
-        EXPECT_EQ(depois.Mensagem, c.Mensagem);
-    }
-}
-
-TEST_F(CancelamentoComDiario, AnUnexpectedErrorOfTheCallStillCompletesTheRowAndGoesOnToBeShown)
-{
-    Preparar(Documento2, "1234567");
-    for (const bool enviada : {false, true}) {
-        Servico.RequisicaoEnviada = enviada;
-        Servico.Responder = []() -> std::unique_ptr<ConfirmacaoEstornoDTO> { throw std::length_error("vector"); };
-        EXPECT_THROW(Documento2.Enviar(Direto), std::length_error);
-        const auto linha = Diario.Listar({}).at(0);
-        EXPECT_EQ(linha.Situacao, enviada ? TSituacaoDiario::Desconhecido : TSituacaoDiario::Falha);
-        EXPECT_EQ(linha.Mensagem, "vector");
-    }
-}
-
-TEST_F(CancelamentoComDiario, AnAuthorisationThatMayHaveBeenCancelledAsksBeforeItIsSentAgain)
-{
-    Preparar(Documento2, "1234567");
-    Servico.Responder = [] { return Retorno("04E", "Recusada.", {}); };
-    ASSERT_TRUE(Documento2.ConfirmarPendencias([] { return true; }));
-    Documento2.Enviar(Direto);
-    // After a refusal, or a failure that cannot have reached the service, nothing is asked.
-    Servico.Responder = []() -> std::unique_ptr<ConfirmacaoEstornoDTO> { throw Exception("Sem conexão."); };
-    Documento2.Enviar(Direto);
-    ASSERT_TRUE(Documento2.ConfirmarPendencias([] { return true; }));
-    EXPECT_TRUE(Vista.Perguntas.empty());
-
-    // Each situation asks in its own words; No keeps the send back.
-    struct Caso
-    {
-        const char* Nome;
-        std::function<void()> Registrar;
-        std::string Pergunta;
-    };
-    const std::string data = "[0-9]{2}/[0-9]{2}/[0-9]{4} [0-9:]{8}";
-    TDiarioCancelamentos outroPrograma(Caminho());
-    const Caso casos[] = {
-        {"accepted",
-            [&] {
-                Servico.Responder = [] { return Retorno("00E", "", {{Metformina, 120, ""}}); };
-                Documento2.Enviar(Direto);
-            },
-            "Esta autorização já tem cancelamento registrado no diário, enviado em " + data
-                + " por Ana Souza: Aceito\\. Enviar novamente\\?"},
-        {"dropped after the request went out",
-            [&] {
-                Servico.Responder
-                    = []() -> std::unique_ptr<ConfirmacaoEstornoDTO> { throw Exception("Conexão interrompida."); };
-                Servico.RequisicaoEnviada = true;
-                Documento2.Enviar(Direto);
-            },
-            "Esta autorização já tem cancelamento registrado no diário, enviado em " + data
-                + " por Ana Souza: Resultado desconhecido\\. Enviar novamente\\?"},
-        {"under way in another program",
-            [&] { outroPrograma.RegistrarEnvio(EnvioDiarioTeste("1234567", MomentoLocal(std::time(nullptr)), {})); },
-            "Esta autorização está sendo enviada agora em outro programa desta estação \\(envio de " + data
-                + " por Ana Souza\\), ainda sem resposta do serviço\\. Enviar novamente\\?"},
-    };
-    for (const Caso& c : casos) {
-        SCOPED_TRACE(c.Nome);
-        c.Registrar();
-        Vista.Perguntas.clear();
-        Vista.Resposta = false;
-        EXPECT_FALSE(Documento2.ConfirmarPendencias([] { return true; }));
-        ASSERT_EQ(Vista.Perguntas.size(), 1u);
-        EXPECT_THAT(Vista.Perguntas[0], ::testing::MatchesRegex("Confirmação\\.\\.\\. " + c.Pergunta));
-        Vista.Resposta = true;
-        EXPECT_TRUE(Documento2.ConfirmarPendencias([] { return true; }));
-    }
-}
-
-TEST_F(CancelamentoComDiario, AJournalThatCannotBeWrittenNeverStopsTheSendAndTheOutcomeSaysWhy)
-{
-    Pasta.Escrever("arquivo", "");
-    TDiarioCancelamentos inacessivel(Pasta.Caminho() + "arquivo/diario.db");
-    TCancelamento documento(Consultas, Servico, Vista, &inacessivel);
-    documento.CarregarFilial(1);
-    Preparar(documento, "1234567");
-    EXPECT_TRUE(documento.ConfirmarPendencias([] { return true; }));
-    Servico.Responder = [] { return Retorno("00E", "", {{Metformina, 120, ""}}); };
-    const auto desfecho = documento.Enviar(Direto);
-    EXPECT_EQ(Servico.Enviados.size(), 1u);
-    ASSERT_TRUE(desfecho);
-    EXPECT_EQ(desfecho->Titulo, "Cancelamento processado com sucesso");
-    ASSERT_EQ(desfecho->Avisos.size(), 1u);
-    EXPECT_THAT(desfecho->Avisos[0],
-        ::testing::StartsWith("Este envio não foi registrado no diário de "
-                              "cancelamentos: o arquivo não pôde ser aberto"));
-}
-
-TEST_F(CancelamentoComDiario, AProgramKilledDuringTheCallLeavesARowTheNextStartMarksUnknownAndTellsOnce)
-{
-    const pid_t filho = fork();
-    ASSERT_GE(filho, 0);
-    if (filho == 0) {
-        // The program: its own journal, a call that never returns.
-        TDiarioCancelamentos diario(Caminho());
-        TCancelamento documento(Consultas, Servico, Vista, &diario);
-        documento.CarregarFilial(1);
-        Preparar(documento, "7654321");
-        Servico.Responder = []() -> std::unique_ptr<ConfirmacaoEstornoDTO> {
-            for (;;)
-                pause();
-        };
-        documento.Enviar(Direto);
-        _exit(0);
-    }
-    TDiarioCancelamentos leitor(Caminho());
-    bool enviado = false;
-    for (int i = 0; i < 500 && !enviado; ++i) {
-        try {
-            const auto envios = leitor.Consultar({}, false);
-            enviado = !envios.empty() && envios[0].Situacao == TSituacaoDiario::Enviado;
-        } catch (const EDiarioError&) {
-        }
-        if (!enviado)
-            std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    }
-    kill(filho, SIGKILL);
-    int estado = 0;
-    waitpid(filho, &estado, 0);
-    ASSERT_TRUE(enviado);
-    ASSERT_TRUE(WIFSIGNALED(estado));
-
-    Documento2.VerificarEnviosInterrompidos();
-    ASSERT_EQ(Vista.Avisos.size(), 1u);
-    EXPECT_THAT(Vista.Avisos[0], ::testing::HasSubstr("Autorização 7654321, enviada em "));
-    EXPECT_THAT(Vista.Avisos[0], ::testing::HasSubstr("O resultado é desconhecido"));
-    EXPECT_EQ(leitor.Consultar({}, false).at(0).Situacao, TSituacaoDiario::Desconhecido);
-    Documento2.VerificarEnviosInterrompidos();
-    EXPECT_EQ(Vista.Avisos.size(), 1u);
 }
 
 } // namespace

@@ -12,11 +12,49 @@
 #include <QHeaderView>
 #include <QKeySequence>
 #include <QLabel>
+#include <QMessageBox>
 #include <QTimer>
+#include <QWindow>
 
 namespace {
 
 using namespace teste;
+
+// The name of the control that has the focus, "" for none.
+std::string Foco()
+{
+    return QApplication::focusWidget() ? QApplication::focusWidget()->objectName().toStdString() : std::string();
+}
+
+// Answers every message box that opens while it lives with Enter, as the operator does, and keeps their captions and
+// texts: for the tests of what happens around a box really shown. With a name, the first box is saved as a picture.
+class TRespostaCaixas
+{
+public:
+    explicit TRespostaCaixas(std::string captura = {})
+    {
+        TCaixaMensagem::AtivarModoTeste(false);
+        FTimer.setInterval(10);
+        QObject::connect(&FTimer, &QTimer::timeout, [this, captura] {
+            auto* caixa = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+            if (!caixa || !caixa->isVisible() || !caixa->isActiveWindow())
+                return;
+            if (Textos.empty() && !captura.empty())
+                SalvarCaptura(*caixa, captura);
+            Textos.push_back((caixa->windowTitle() + " " + caixa->text()).toStdString());
+            QTest::keyClick(caixa->windowHandle(), Qt::Key_Return);
+        });
+        FTimer.start();
+    }
+    ~TRespostaCaixas() { TCaixaMensagem::AtivarModoTeste(); }
+    TRespostaCaixas(const TRespostaCaixas&) = delete;
+    TRespostaCaixas& operator=(const TRespostaCaixas&) = delete;
+
+    std::vector<std::string> Textos;
+
+private:
+    QTimer FTimer;
+};
 
 class TelaCancelamento : public TesteTela
 {
@@ -209,6 +247,56 @@ TEST_F(TelaCancelamento, QuantitiesBeyondTheFieldAreRefusedAndTheCellKeepsItsVal
         Caixas()[0].Texto, "Qtde Cancelar inválida.\r\nQtde x Qtde Apres. passa do maior valor aceito, 2147483647.");
 }
 
+// A value the grid refuses with a box really shown, answered with a key: the focus is back on the refused cell with
+// its former value, and what is typed next goes to that cell, not to the first control of the window.
+TEST_F(TelaCancelamento, AfterARefusedCellTheNextKeysGoToThatCell)
+{
+    struct Caso
+    {
+        int Coluna;
+        const char* Digitado; // twice it (Qtde 2) or 30 times it (Qtde Apres. 30) passes the field
+        Qt::Key Tecla;
+        const char* Antes;
+    };
+    const Caso casos[] = {{3, "1500000000", Qt::Key_Return, "30"}, {2, "80000000", Qt::Key_Tab, "2"}};
+    const std::vector<std::string> recusa {
+        "Informação... Qtde Cancelar inválida.\nQtde x Qtde Apres. passa do maior valor aceito, 2147483647."};
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.Digitado);
+        AbrirTela();
+        AdicionarProduto(Losartana, "2");
+        TRespostaCaixas caixas;
+        QWindow* janela = tela->windowHandle();
+        const auto teclar = [janela](const char* texto) {
+            for (; *texto; ++texto)
+                QTest::keyClick(janela, *texto);
+        };
+        // From the search strip into the grid, on to the column.
+        for (int i = 0; i < 2 + c.Coluna; ++i)
+            QTest::keyClick(janela, Qt::Key_Tab);
+        ASSERT_EQ(grade->currentIndex().column(), c.Coluna);
+        teclar(c.Digitado);
+        QTest::keyClick(janela, c.Tecla);
+        EXPECT_EQ(caixas.Textos, recusa);
+        // No window manager gives the window its activation back once the box is gone: the test gives it.
+        tela->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(tela.get()));
+        EXPECT_EQ(Foco(), "gridProdutos");
+        EXPECT_EQ(grade->currentIndex().row(), 0);
+        EXPECT_EQ(grade->currentIndex().column(), c.Coluna);
+        EXPECT_EQ(Celula(0, c.Coluna).toStdString(), c.Antes);
+
+        QTest::keyClick(janela, Qt::Key_A, Qt::ControlModifier);
+        teclar("4");
+        QTest::keyClick(janela, Qt::Key_Return);
+        AteOcioso();
+        EXPECT_EQ(caixas.Textos, recusa);
+        EXPECT_EQ(Celula(0, c.Coluna).toStdString(), "4");
+        EXPECT_EQ(Edit("DBUsuarioId")->text().toStdString(), "");
+        EXPECT_EQ(Foco(), "gridProdutos");
+    }
+}
+
 TEST_F(TelaCancelamento, UserNumberChecksTheRegistration)
 {
     struct Caso
@@ -351,6 +439,33 @@ TEST_F(TelaCancelamento, ALocallyKnownSaleReplacesTypedProducts)
     Preencher("DBAutorizacao", "555");
     EXPECT_FALSE(W<QLabel>("imgAlertaAutorizacao")->isVisible());
     EXPECT_EQ(grade->model()->rowCount(), 3);
+}
+
+// A sale recorded locally with a product whose quantity to cancel passes the field: the other products are listed,
+// one box names the product left out, and the authorisation is taken, so that Tab moves on.
+TEST_F(TelaCancelamento, ASaleWithAProductBeyondTheFieldListsTheOthersAndTakesTheAuthorisation)
+{
+    Banco->Executar("INSERT INTO produto (produto_id, barras, descricao, qtde_apres, apagado) VALUES "
+                    "(4, '7891000000014', 'Produto Grande', 99999, 'N');"
+                    "INSERT INTO venda_autorizacao_fp (pre_autorizacao, filial_id, produto_id, qtde_autorizada, "
+                    "qtde_apresentacao) VALUES ('7.654.321', 1, 4, 99999, 99999), ('7.654.321', 1, 1, 2, 1)");
+    AdicionarProduto(Metformina, "1"); // the operator's own, replaced by the sale's
+    TRespostaCaixas caixas("venda_local_produto_alem_do_campo_caixa");
+    Edit("DBAutorizacao")->setFocus();
+    Teclar("7654321");
+    Tecla(Qt::Key_Tab);
+    // No window manager gives the window its activation back once the box is gone: the test gives it.
+    tela->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(tela.get()));
+    AteOcioso();
+    SalvarCaptura(*tela, "venda_local_produto_alem_do_campo");
+    EXPECT_EQ(Linhas(), std::vector<std::string> {"7891000100103|Losartana 50mg|2|1|2"});
+    EXPECT_EQ(caixas.Textos,
+        std::vector<std::string> {"Informação... Qtde Cancelar inválida.\nQtde x Qtde Apres. passa do maior valor "
+                                  "aceito, 2147483647.\nProduto não listado: 7891000000014."});
+    EXPECT_EQ(Foco(), "EditBarras");
+    EXPECT_EQ(Edit("DBAutorizacao")->text().toStdString(), "7654321");
+    EXPECT_TRUE(W<QLabel>("imgAlertaAutorizacao")->isVisible());
 }
 
 TEST_F(TelaCancelamento, DatabaseErrorsGoToTheErrorDisplayAndLeaveTheScreenUsable)

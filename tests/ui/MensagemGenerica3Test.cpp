@@ -11,10 +11,15 @@
 #include <QApplication>
 #include <QLabel>
 #include <QPushButton>
+#include <QScreen>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTest>
 #include <QTimer>
+#include <algorithm>
 #include <functional>
 #include <gtest/gtest.h>
+#include <string>
 
 namespace {
 
@@ -406,6 +411,105 @@ TEST(MensagemGenerica3, WaitingTimeKeepsTheButtonsDisabledUntilTheTimerFires)
 
     // While waiting, the title bar still closes it.
     EXPECT_EQ(Exibir(confirmacao, [](TDialogo& d) { d.close(); }), 2);
+}
+
+// A text taller than the screen, a word wider than the dialog, a width asked beyond the screen: the dialog, frame
+// and title bar included, stays on the screen's usable area; the text scrolls inside it from the keyboard and the
+// Ok button stays in view and answers the mouse, Enter and Alt+O.
+TEST(MensagemGenerica3, FitsTheScreenScrollingTheMessageWithItsButtonsInView)
+{
+    const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
+    // 60 lines, as the explanation that showed the fault, or more on a taller screen: a line of the 12-pixel font
+    // is 14 pixels high, so these never fit.
+    std::string linhas;
+    const int quantas = std::max(60, area.height() / 13);
+    for (int i = 1; i <= quantas; ++i)
+        linhas += (i > 1 ? "\r\n" : "") + std::string("Linha ") + std::to_string(i) + " da explicação do servidor";
+    const std::string semEspacos = "Motivo: " + std::string(600, 'W') + "fim";
+
+    const struct
+    {
+        const char* nome;
+        std::string subtitulo;
+        std::string mensagem;
+        int largura;
+        bool rola; // the text is taller than the screen allows
+        const char* captura;
+    } casos[] = {
+        {"explanation in the message", "", linhas, 0, true, "mensagem_linhas_na_tela"},
+        {"explanation in the subtitle", linhas, "Barras: 7891234567895\r\nRecusado", 0, true, nullptr},
+        {"a word wider than the dialog", "", semEspacos, 0, false, nullptr},
+        {"a width beyond the screen", "", "Curta.", 100000, false, nullptr},
+    };
+    enum TFechar
+    {
+        Mouse,
+        Enter,
+        AltO
+    };
+    for (const auto& caso : casos)
+        for (const TFechar fechar : {Mouse, Enter, AltO}) {
+            SCOPED_TRACE(std::string(caso.nome) + " " + std::to_string(fechar));
+            auto p = Param(tmErro, "Falha no cancelamento da autorização", caso.mensagem);
+            p->SetSubtitulo(caso.subtitulo);
+            p->SetLargura(caso.largura);
+            const int resultado = Exibir(p, [&](TDialogo& d) {
+                ASSERT_TRUE(QTest::qWaitForWindowActive(&d));
+                if (caso.captura && fechar == Mouse)
+                    teste::SalvarCapturaNaTela(d, caso.captura);
+                EXPECT_TRUE(area.contains(d.frameGeometry()))
+                    << "frame " << d.frameGeometry().y() << "+" << d.frameGeometry().height() << " x "
+                    << d.frameGeometry().x() << "+" << d.frameGeometry().width();
+                auto* ok = Parte<QPushButton>(d, "Button2");
+                const QRect okNaTela(ok->mapToGlobal(QPoint(0, 0)), ok->size());
+                EXPECT_TRUE(ok->isVisible());
+                EXPECT_TRUE(area.contains(okNaTela) && d.geometry().contains(okNaTela));
+
+                auto* rolagem = Parte<QScrollArea>(d, "scrMensagem");
+                ASSERT_NE(rolagem, nullptr);
+                QScrollBar* barra = rolagem->verticalScrollBar();
+                EXPECT_EQ(barra->isVisible(), caso.rola);
+                EXPECT_FALSE(rolagem->horizontalScrollBar()->isVisible());
+                auto* mensagem = Parte<QLabel>(d, "lblMensagem");
+                // No piece of the text runs past the right edge, and wrapping it loses nothing of it.
+                EXPECT_LE(mensagem->minimumSizeHint().width(), mensagem->width());
+                EXPECT_LE(mensagem->mapTo(rolagem->viewport(), QPoint(mensagem->width(), 0)).x(),
+                    rolagem->viewport()->width());
+                EXPECT_EQ(mensagem->text().remove(QChar(0x200B)).toStdString(),
+                    QString::fromStdString(caso.mensagem).replace("\r\n", "\n").toStdString());
+
+                if (caso.rola && fechar == Mouse) {
+                    // The keys reach the text from the focused button; the last line comes into view.
+                    const auto fundoVisivel = [&] {
+                        const int fundo = mensagem->mapTo(rolagem->viewport(), QPoint(0, mensagem->height())).y();
+                        return fundo > 0 && fundo <= rolagem->viewport()->height();
+                    };
+                    EXPECT_EQ(barra->value(), 0);
+                    EXPECT_FALSE(fundoVisivel());
+                    QTest::keyClick(d.windowHandle(), Qt::Key_PageDown);
+                    EXPECT_EQ(barra->value(), std::min(barra->pageStep(), barra->maximum()));
+                    QTest::keyClick(d.windowHandle(), Qt::Key_End, Qt::ControlModifier);
+                    EXPECT_EQ(barra->value(), barra->maximum());
+                    EXPECT_TRUE(fundoVisivel());
+                    QTest::keyClick(d.windowHandle(), Qt::Key_Home, Qt::ControlModifier);
+                    EXPECT_EQ(barra->value(), 0);
+                    EXPECT_EQ(QApplication::focusWidget(), ok);
+                }
+
+                switch (fechar) {
+                case Mouse:
+                    QTest::mouseClick(d.windowHandle(), Qt::LeftButton, {}, ok->mapTo(&d, ok->rect().center()));
+                    break;
+                case Enter:
+                    QTest::keyClick(d.windowHandle(), Qt::Key_Return);
+                    break;
+                case AltO:
+                    QTest::keyClick(d.windowHandle(), Qt::Key_O, Qt::AltModifier);
+                    break;
+                }
+            });
+            EXPECT_EQ(resultado, TDialogo::mrOk);
+        }
 }
 
 TEST(MensagemGenerica3, NoHelpContextNoScreenHelp)
