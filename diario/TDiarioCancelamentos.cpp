@@ -128,6 +128,12 @@ TProdutoDiario LerProduto(const TComando& c, int primeira)
     return p;
 }
 
+// A lock file of the journal that could not be opened or created, in the journal's words.
+EDiarioError ArquivoNaoAberto(const EFileError& e)
+{
+    return EDiarioError(std::string("o arquivo não pôde ser aberto ou criado (") + e.what() + ")");
+}
+
 } // namespace
 
 TDiarioCancelamentos::TDiarioCancelamentos(std::string caminho)
@@ -161,7 +167,7 @@ std::unique_ptr<TTravaArquivo> TDiarioCancelamentos::TomarVez() const
     try {
         vez = TTravaArquivo::EsperarAte(FCaminho + "-trava", EsperaVezMs);
     } catch (const EFileError& e) {
-        throw EDiarioError(std::string("o arquivo não pôde ser aberto ou criado (") + e.what() + ")");
+        throw ArquivoNaoAberto(e);
     }
     if (!vez)
         throw EDiarioError("o arquivo está em uso por outro programa há mais de " + std::to_string(EsperaVezMs / 1000)
@@ -268,7 +274,7 @@ void TDiarioCancelamentos::AbrirSessao()
     try {
         FTravaSessao = TTravaArquivo::Tentar(CaminhoSessao(FSessao));
     } catch (const EFileError& e) {
-        throw EDiarioError(std::string("o arquivo não pôde ser aberto ou criado (") + e.what() + ")");
+        throw ArquivoNaoAberto(e);
     }
     if (!FTravaSessao)
         throw EDiarioError("a sessão deste programa está em uso por outro (\"" + CaminhoSessao(FSessao) + "\")");
@@ -295,10 +301,14 @@ std::set<std::string> TDiarioCancelamentos::SessoesEncerradas(sqlite3* banco) co
     return sessoes;
 }
 
-std::vector<TEnvioDiario> TDiarioCancelamentos::MarcarDesconhecidos(
-    sqlite3* banco, const std::set<std::string>& sessoes)
+std::vector<TEnvioDiario> TDiarioCancelamentos::MarcarDesconhecidos(sqlite3* banco)
 {
     std::vector<TEnvioDiario> marcados;
+    if (SessoesEncerradas(banco).empty())
+        return marcados;
+    // Judged again with the turn held: another program may have marked them meanwhile.
+    const auto vez = TomarVez();
+    const std::set<std::string> sessoes = SessoesEncerradas(banco);
     if (sessoes.empty())
         return marcados;
     TTransacao t(banco);
@@ -320,12 +330,8 @@ std::vector<TEnvioDiario> TDiarioCancelamentos::MarcarDesconhecidos(
 
 std::set<std::string> TDiarioCancelamentos::MarcarAntesDeLer(sqlite3* banco)
 {
-    std::set<std::string> encerradas = SessoesEncerradas(banco);
-    if (encerradas.empty())
-        return encerradas;
     try {
-        const auto vez = TomarVez();
-        MarcarDesconhecidos(banco, SessoesEncerradas(banco));
+        MarcarDesconhecidos(banco);
         return {};
     } catch (const ESqlite& e) {
         if (e.Danificado())
@@ -334,7 +340,7 @@ std::set<std::string> TDiarioCancelamentos::MarcarAntesDeLer(sqlite3* banco)
     }
     // A journal that cannot be written now (read-only, or another program's write not ending) is still read as
     // it stands: those rows read as unknown.
-    return encerradas;
+    return SessoesEncerradas(banco);
 }
 
 long long TDiarioCancelamentos::RegistrarEnvio(const TEnvioDiario& envio)
@@ -396,12 +402,7 @@ void TDiarioCancelamentos::RegistrarDesfecho(long long id, const TDesfechoDiario
 
 std::vector<TEnvioDiario> TDiarioCancelamentos::MarcarEnviosInterrompidos()
 {
-    return Operar(false, false, [&](sqlite3* banco) {
-        if (SessoesEncerradas(banco).empty())
-            return std::vector<TEnvioDiario>();
-        const auto vez = TomarVez();
-        return MarcarDesconhecidos(banco, SessoesEncerradas(banco));
-    });
+    return Operar(false, false, [&](sqlite3* banco) { return MarcarDesconhecidos(banco); });
 }
 
 std::optional<TEnvioDiario> TDiarioCancelamentos::UltimoCancelamentoEfetivo(

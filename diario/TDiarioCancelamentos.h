@@ -77,7 +77,8 @@ private:
     std::string CaminhoSessao(const std::string& sessao) const;
     // Sessions with rows still "sent" whose program has ended.
     std::set<std::string> SessoesEncerradas(sqlite3* banco) const;
-    std::vector<TEnvioDiario> MarcarDesconhecidos(sqlite3* banco, const std::set<std::string>& sessoes);
+    // Marks the rows of those sessions unknown, with the writers' turn held; the rows marked.
+    std::vector<TEnvioDiario> MarcarDesconhecidos(sqlite3* banco);
     // For a read: marks them when it can; the sessions whose rows are still to be read as unknown.
     std::set<std::string> MarcarAntesDeLer(sqlite3* banco);
 

@@ -31,8 +31,8 @@ std::string PastaPessoal()
     throw EFileError("Não foi possível achar a pasta pessoal do usuário para os dados do programa.");
 }
 
-// Creates each missing folder of the path (which ends in '/'), private to the user as the base directory
-// specification asks.
+// Creates each missing folder of the path (which ends in '/'), readable by its user alone, as per-user data
+// folders are kept.
 void CriarPastas(const std::string& pasta)
 {
     for (std::size_t fim = pasta.find('/', 1); fim != std::string::npos; fim = pasta.find('/', fim + 1)) {
